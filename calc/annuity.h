@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+namespace vantelo {
+
+// The time-value-of-money relation, with rate r per period, n periods (not necessarily
+// whole), payment pmt, present value pv, future value fv and due t:
+//     pv·(1+r)^n + pmt·(1+r·t)·((1+r)^n − 1)/r + fv = 0,    or pv + pmt·n + fv = 0 at r = 0.
+// t = 0: payments at the end of each period; any other value: at its start.
+// (1+r)^n − 1 is computed as expm1(n·log1p(r)), so tiny rates lose no precision.
+// Each function returns its unknown, or throws RuntimeError (InvalidArgument) when there
+// is no finite result: never an infinity or a NaN.
+
+double present_value(double rate, double nper, double pmt, double fv, int due);
+double payment(double rate, double nper, double pv, double fv, int due);
+double periods(double rate, double pmt, double pv, double fv, int due);
+
+// Finds r > −1. With an amount and a payment of opposite signs and fv = 0 there is
+// exactly one rate when due at the end, and one when due at the start exactly when
+// n > 1 and |pmt| < |pv|; n·pmt + pv + fv = 0 gives exactly 0. Other signs: a root is
+// searched for over the whole range of rates. The search is bracketed and bounded.
+double rate(double nper, double pmt, double pv, double fv, int due,
+            std::optional<double> guess = std::nullopt);
+
+struct RateSearch {
+    double rate = 0.0;
+    int evaluations = 0; // how many times the relation was evaluated
+};
+
+// rate() with the cost of the search, for benchmarks and tests.
+RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
+                      std::optional<double> guess = std::nullopt);
+
+} // namespace vantelo

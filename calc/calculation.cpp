@@ -1,0 +1,175 @@
+#include "calc/calculation.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "calc/annuity.h"
+#include "calc/picture.h"
+#include "calc/trap.h"
+
+namespace vantelo {
+namespace {
+
+// The rate field holds percent; the fraction is a multiplication by the double nearest
+// 0.01, not a division by 100.
+constexpr double percent_to_fraction = 0.01;
+constexpr int fraction_to_percent = 100;
+constexpr double future_value = 0;
+
+struct Input {
+    Control field;
+    const char* message;
+};
+
+using Inputs = std::array<Input, 3>;
+using Kept = std::array<std::string, 3>;
+
+// The inputs of each mode in the order they are checked, with the message for each.
+constexpr Inputs option1_inputs{{{Control::Juros, "Juros Inválidos"},
+                                 {Control::Meses, "Meses Inválidos"},
+                                 {Control::Prestação, "Prestação Inválida"}}};
+constexpr Inputs option2_inputs{{{Control::Financiamento, "Financiamento Inválido"},
+                                 {Control::Meses, "Meses Inválidos"},
+                                 {Control::Prestação, "Prestação Inválida"}}};
+constexpr Inputs option3_inputs{{{Control::Financiamento, "Financiamento Inválido"},
+                                 {Control::Juros, "Juros Inválidos"},
+                                 {Control::Prestação, "Prestação Inválida"}}};
+constexpr Inputs option4_inputs{{{Control::Financiamento, "Financiamento Inválido"},
+                                 {Control::Juros, "Juros Inválidos"},
+                                 {Control::Meses, "Meses Inválido"}}};
+
+// Reports the first input that is no number and puts the focus on it. Returns the texts
+// kept for the call, or nothing when the command must end.
+std::optional<Kept> validate(Window& window, const Separators& separators, const Inputs& inputs) {
+    Kept kept;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!is_numeric(window.text(inputs[i].field), separators)) {
+            window.message_box(inputs[i].message, command_title);
+            window.set_focus(inputs[i].field);
+            return std::nullopt;
+        }
+        kept[i] = window.text(inputs[i].field);
+    }
+    return kept;
+}
+
+double monthly_rate(const std::string& juros, const Separators& separators) {
+    return to_number(juros, separators) * percent_to_fraction;
+}
+
+// Each mode solves for the one quantity it is named after; false when validation ended
+// the command.
+bool solve_amount(Window& window, const Separators& s) {
+    const auto kept = validate(window, s, option1_inputs);
+    if (!kept) {
+        return false;
+    }
+    const auto& [juros, meses, prestação] = *kept;
+    const int due = window.entrada();
+    const double rate = monthly_rate(juros, s);
+    const double nper = to_number(meses, s);
+    const double pmt = -to_number(prestação, s);
+    const double pv = present_value(rate, nper, pmt, future_value, due);
+    window.set_text(Control::Financiamento, pictures::amount.format(pv, s));
+    return true;
+}
+
+bool solve_rate_percent(Window& window, const Separators& s) {
+    const auto kept = validate(window, s, option2_inputs);
+    if (!kept) {
+        return false;
+    }
+    const auto& [financiamento, meses, prestação] = *kept;
+    const int due = window.entrada();
+    const double nper = to_number(meses, s);
+    const double pmt = -to_number(prestação, s);
+    const double pv = to_number(financiamento, s);
+    const double fraction = rate(nper, pmt, pv, future_value, due);
+    const double percent = checked(fraction * fraction_to_percent, "multiplication");
+    window.set_text(Control::Juros, pictures::plain.format(percent, s));
+    return true;
+}
+
+bool solve_months(Window& window, const Separators& s) {
+    const auto kept = validate(window, s, option3_inputs);
+    if (!kept) {
+        return false;
+    }
+    const auto& [financiamento, juros, prestação] = *kept;
+    const int due = window.entrada();
+    const double rate = monthly_rate(juros, s);
+    const double pmt = -to_number(prestação, s);
+    const double pv = to_number(financiamento, s);
+    // A fractional number of months is shown with its decimals, not rounded up.
+    const double nper = periods(rate, pmt, pv, future_value, due);
+    window.set_text(Control::Meses, pictures::plain.format(nper, s));
+    return true;
+}
+
+bool solve_instalment(Window& window, const Separators& s) {
+    const auto kept = validate(window, s, option4_inputs);
+    if (!kept) {
+        return false;
+    }
+    const auto& [financiamento, juros, meses] = *kept;
+    const int due = window.entrada();
+    const double rate = monthly_rate(juros, s);
+    const double nper = to_number(meses, s);
+    const double pv = -to_number(financiamento, s);
+    const double pmt = payment(rate, nper, pv, future_value, due);
+    window.set_text(Control::Prestação, pictures::plain.format(pmt, s));
+    return true;
+}
+
+} // namespace
+
+void Calcular_Click(Window& window, const Separators& separators) {
+    run_trapped(window, [&] {
+        // Four separate tests, each reading its option afresh; with none checked the
+        // summary is still rewritten from the fields as they stand.
+        if (window.is_checked(Control::Option1) && !solve_amount(window, separators)) {
+            return;
+        }
+        if (window.is_checked(Control::Option2) && !solve_rate_percent(window, separators)) {
+            return;
+        }
+        if (window.is_checked(Control::Option3) && !solve_months(window, separators)) {
+            return;
+        }
+        if (window.is_checked(Control::Option4) && !solve_instalment(window, separators)) {
+            return;
+        }
+        exibirResultados(window, separators);
+        window.set_tabela_enabled(true);
+        window.set_focus(Control::Tabela);
+    });
+}
+
+void exibirResultados(Window& window, const Separators& separators) {
+    const std::string amount = window.text(Control::Financiamento);
+    const std::string months = window.text(Control::Meses);
+    const std::string rate = window.text(Control::Juros);
+    const std::string instalment = window.text(Control::Prestação);
+
+    // Every figure rests on the texts as shown: the total is the instalment as shown
+    // times the months as shown, and the interest that total, rounded to cents, minus
+    // the amount.
+    const double months_number = to_number(months, separators);
+    const double total =
+        checked(months_number * to_number(instalment, separators), "multiplication");
+    const std::string total_text = pictures::amount.format(total, separators);
+
+    const double shown_total = to_number(total_text, separators);
+    const double interest = checked(shown_total - to_number(amount, separators), "subtraction");
+    const std::string interest_text = pictures::amount.format(interest, separators);
+
+    const double monthly = to_number(rate, separators) / 100;
+    const double annual = checked(std::pow(monthly + 1, 12) - 1, "power");
+    const std::string annual_text = pictures::percent.format(annual, separators);
+
+    window.set_text(Control::Resultados, "Total=" + total_text + "****" + "Juros=" + interest_text +
+                                             "****" + "Taxa Anual=" + annual_text);
+}
+
+} // namespace vantelo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "calc/numbers.h"
+#include "calc/window.h"
+
+namespace vantelo {
+
+// The click of Tabela: the instalment and the total for every term from 1 to 20 months,
+// for the amount, the rate and Entrada in the window, in one box titled "Vantelo 3.0".
+// A run-time error shows its description instead, and nothing of the table.
+void tabela_Click(Window& window, const Separators& separators);
+
+// The table text itself (header, CR, CR LF, 20 rows each ending in CR LF). Throws
+// RuntimeError.
+std::string instalment_table(std::string_view amount_text, std::string_view rate_text, int due,
+                             const Separators& separators);
+
+} // namespace vantelo

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantelo {
+
+// The controls of the main window, by their names in the window's definition.
+enum class Control {
+    Vantelo,
+    Frame1,
+    Frame2,
+    Frame3,
+    Frame4,
+    Option1,
+    Option2,
+    Option3,
+    Option4,
+    Entrada,
+    Label1,
+    Financiamento,
+    Label2,
+    Juros,
+    Label3,
+    Meses,
+    Label4,
+    Prestação,
+    Resultados,
+    Calcular,
+    Tabela,
+    Limpar,
+    Ajuda,
+    Sair,
+};
+
+// The control's name in the definition, in UTF-8 ("Prestação").
+std::string_view control_name(Control control) noexcept;
+
+// The title that the commands pass to their message boxes; a box shown without a title
+// bears the application title instead.
+inline constexpr std::string_view command_title = "Vantelo 3.0";
+inline constexpr std::string_view application_title = "Vantelo";
+
+// The window operations: every procedure reads and changes the window only through
+// these, so the same code runs on the Qt widgets and on plain data in tests. An
+// operation that cannot be done (a text written to a button, the focus moved to a
+// disabled control) throws RuntimeError.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Text boxes: Financiamento, Juros, Meses, Prestação, Resultados. UTF-8.
+    virtual std::string text(Control text_box) const = 0;
+    virtual void set_text(Control text_box, std::string_view text) = 0;
+
+    // The check box Entrada: 0 unchecked, 1 checked. It is also the due value.
+    virtual int entrada() const = 0;
+    virtual void set_entrada(int value) = 0;
+
+    // Option1 to Option4.
+    virtual bool is_checked(Control option) const = 0;
+
+    virtual void set_tabela_enabled(bool enabled) = 0;
+    virtual void set_focus(Control control) = 0;
+
+    // A modal box with the OK button only and no icon; returns when the user closes it.
+    // Without a title the box bears the application title. A lone CR ends a line.
+    virtual void message_box(std::string_view text, std::optional<std::string_view> title) = 0;
+
+    // Ends the program at once.
+    virtual void end_program() = 0;
+};
+
+struct MessageBoxShown {
+    std::string text;
+    std::optional<std::string> title;
+
+    bool operator==(const MessageBoxShown&) const = default;
+};
+
+// The window's fields held as plain data, with every message box shown. It behaves as
+// the real window does where the procedures can tell: writing to a control that is no
+// text box, or focusing a disabled Tabela, throws.
+class PlainWindow : public Window {
+public:
+    std::string financiamento, juros, meses, prestação, resultados;
+    int entrada_value = 0;
+    std::optional<Control> checked_option; // at most one of Option1..Option4
+    bool tabela_enabled = false;
+    std::optional<Control> focus;
+    std::vector<MessageBoxShown> boxes;
+    bool ended = false;
+
+    std::string text(Control text_box) const override;
+    void set_text(Control text_box, std::string_view text) override;
+    int entrada() const override { return entrada_value; }
+    void set_entrada(int value) override { entrada_value = value; }
+    bool is_checked(Control option) const override;
+    void set_tabela_enabled(bool enabled) override { tabela_enabled = enabled; }
+    void set_focus(Control control) override;
+    void message_box(std::string_view text, std::optional<std::string_view> title) override;
+    void end_program() override { ended = true; }
+
+    // Every field but the boxes, for "nothing changed" checks.
+    bool same_fields(const PlainWindow& other) const;
+
+private:
+    std::string* text_box(Control control);
+};
+
+} // namespace vantelo
