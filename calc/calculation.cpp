@@ -58,67 +58,59 @@ double monthly_rate(const std::string& juros, const Separators& separators) {
     return to_number(juros, separators) * percent_to_fraction;
 }
 
-// Each mode solves for the one quantity it is named after; false when validation ended
-// the command.
-bool solve_amount(Window& window, const Separators& s) {
-    const auto kept = validate(window, s, option1_inputs);
-    if (!kept) {
-        return false;
-    }
-    const auto& [juros, meses, prestação] = *kept;
-    const int due = window.entrada();
-    const double rate = monthly_rate(juros, s);
-    const double nper = to_number(meses, s);
-    const double pmt = -to_number(prestação, s);
-    const double pv = present_value(rate, nper, pmt, future_value, due);
-    window.set_text(Control::Financiamento, pictures::amount.format(pv, s));
-    return true;
-}
+// A mode: its inputs, the solving call on the texts kept from validation, and where and
+// by which picture the result is written. The kept texts passed the numeric test, so
+// their conversions cannot fail and the order of the call's arguments does not matter.
+struct Mode {
+    Control option;
+    const Inputs& inputs;
+    double (*solve)(const Kept& kept, int due, const Separators& s);
+    const Picture& picture;
+    Control solved;
+};
 
-bool solve_rate_percent(Window& window, const Separators& s) {
-    const auto kept = validate(window, s, option2_inputs);
-    if (!kept) {
-        return false;
-    }
-    const auto& [financiamento, meses, prestação] = *kept;
-    const int due = window.entrada();
-    const double nper = to_number(meses, s);
-    const double pmt = -to_number(prestação, s);
-    const double pv = to_number(financiamento, s);
-    const double fraction = rate(nper, pmt, pv, future_value, due);
-    const double percent = checked(fraction * fraction_to_percent, "multiplication");
-    window.set_text(Control::Juros, pictures::plain.format(percent, s));
-    return true;
-}
-
-bool solve_months(Window& window, const Separators& s) {
-    const auto kept = validate(window, s, option3_inputs);
-    if (!kept) {
-        return false;
-    }
-    const auto& [financiamento, juros, prestação] = *kept;
-    const int due = window.entrada();
-    const double rate = monthly_rate(juros, s);
-    const double pmt = -to_number(prestação, s);
-    const double pv = to_number(financiamento, s);
+const Mode modes[] = {
+    {Control::Option1, option1_inputs,
+     [](const Kept& k, int due, const Separators& s) {
+         const auto& [juros, meses, prestação] = k;
+         return present_value(monthly_rate(juros, s), to_number(meses, s), -to_number(prestação, s),
+                              future_value, due);
+     },
+     pictures::amount, Control::Financiamento},
+    {Control::Option2, option2_inputs,
+     [](const Kept& k, int due, const Separators& s) {
+         const auto& [financiamento, meses, prestação] = k;
+         const double fraction = rate(to_number(meses, s), -to_number(prestação, s),
+                                      to_number(financiamento, s), future_value, due);
+         return checked(fraction * fraction_to_percent, "multiplication");
+     },
+     pictures::plain, Control::Juros},
     // A fractional number of months is shown with its decimals, not rounded up.
-    const double nper = periods(rate, pmt, pv, future_value, due);
-    window.set_text(Control::Meses, pictures::plain.format(nper, s));
-    return true;
-}
+    {Control::Option3, option3_inputs,
+     [](const Kept& k, int due, const Separators& s) {
+         const auto& [financiamento, juros, prestação] = k;
+         return periods(monthly_rate(juros, s), -to_number(prestação, s),
+                        to_number(financiamento, s), future_value, due);
+     },
+     pictures::plain, Control::Meses},
+    {Control::Option4, option4_inputs,
+     [](const Kept& k, int due, const Separators& s) {
+         const auto& [financiamento, juros, meses] = k;
+         return payment(monthly_rate(juros, s), to_number(meses, s), -to_number(financiamento, s),
+                        future_value, due);
+     },
+     pictures::plain, Control::Prestação},
+};
 
-bool solve_instalment(Window& window, const Separators& s) {
-    const auto kept = validate(window, s, option4_inputs);
+// Validates, solves and writes one mode; false when validation ended the command.
+bool run_mode(Window& window, const Separators& separators, const Mode& mode) {
+    const auto kept = validate(window, separators, mode.inputs);
     if (!kept) {
         return false;
     }
-    const auto& [financiamento, juros, meses] = *kept;
     const int due = window.entrada();
-    const double rate = monthly_rate(juros, s);
-    const double nper = to_number(meses, s);
-    const double pv = -to_number(financiamento, s);
-    const double pmt = payment(rate, nper, pv, future_value, due);
-    window.set_text(Control::Prestação, pictures::plain.format(pmt, s));
+    const double result = mode.solve(*kept, due, separators);
+    window.set_text(mode.solved, mode.picture.format(result, separators));
     return true;
 }
 
@@ -126,19 +118,12 @@ bool solve_instalment(Window& window, const Separators& s) {
 
 void Calcular_Click(Window& window, const Separators& separators) {
     run_trapped(window, [&] {
-        // Four separate tests, each reading its option afresh; with none checked the
-        // summary is still rewritten from the fields as they stand.
-        if (window.is_checked(Control::Option1) && !solve_amount(window, separators)) {
-            return;
-        }
-        if (window.is_checked(Control::Option2) && !solve_rate_percent(window, separators)) {
-            return;
-        }
-        if (window.is_checked(Control::Option3) && !solve_months(window, separators)) {
-            return;
-        }
-        if (window.is_checked(Control::Option4) && !solve_instalment(window, separators)) {
-            return;
+        // Four separate tests in a fixed order, each reading its option afresh; with
+        // none checked the summary is still rewritten from the fields as they stand.
+        for (const Mode& mode : modes) {
+            if (window.is_checked(mode.option) && !run_mode(window, separators, mode)) {
+                return;
+            }
         }
         exibirResultados(window, separators);
         window.set_tabela_enabled(true);

@@ -13,6 +13,7 @@ namespace {
 
 using testing_support::both_conventions;
 using testing_support::in;
+using testing_support::with_fields;
 
 struct Solve {
     const char* name;
@@ -42,11 +43,8 @@ const Solve worked[] = {
 };
 
 PlainWindow window_for(const Solve& c, const Separators& s) {
-    PlainWindow w;
-    w.financiamento = in(s, c.financiamento);
-    w.juros = in(s, c.juros);
-    w.meses = in(s, c.meses);
-    w.prestação = in(s, c.prestação);
+    PlainWindow w =
+        with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses), in(s, c.prestação));
     w.resultados = "01/02/2026 10:00:00";
     w.entrada_value = c.entrada;
     w.checked_option = c.mode;
@@ -135,11 +133,7 @@ TEST(Calcular, ReportsTheFirstInvalidInputOfTheMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlainWindow w;
-        w.financiamento = c.financiamento;
-        w.juros = c.juros;
-        w.meses = c.meses;
-        w.prestação = c.prestação;
+        PlainWindow w = with_fields(c.financiamento, c.juros, c.meses, c.prestação);
         w.resultados = "before";
         w.checked_option = c.mode;
         w.tabela_enabled = true;
@@ -247,11 +241,8 @@ TEST(ExibirResultados, WritesTheLineFromTheFieldsAsShown) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(convention.name) + " " + c.name);
             const Separators& s = convention.separators;
-            PlainWindow w;
-            w.financiamento = in(s, c.financiamento);
-            w.juros = in(s, c.juros);
-            w.meses = in(s, c.meses);
-            w.prestação = in(s, c.prestação);
+            PlainWindow w = with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses),
+                                        in(s, c.prestação));
             exibirResultados(w, s);
             EXPECT_EQ(w.resultados, in(s, c.line));
         }
@@ -273,11 +264,7 @@ TEST(ExibirResultados, FailsAtTheFirstConversionAndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlainWindow w;
-        w.financiamento = c.financiamento;
-        w.juros = c.juros;
-        w.meses = c.meses;
-        w.prestação = c.prestação;
+        PlainWindow w = with_fields(c.financiamento, c.juros, c.meses, c.prestação);
         w.resultados = "before";
         try {
             exibirResultados(w, en_us_separators);

@@ -24,6 +24,17 @@ inline std::string in(const Separators& separators, const std::string& en_us_tex
     return separators == pt_br_separators ? swap_separators(en_us_text) : en_us_text;
 }
 
+// A window whose four data fields hold the given texts.
+inline PlainWindow with_fields(const std::string& financiamento, const std::string& juros,
+                               const std::string& meses, const std::string& prestação) {
+    PlainWindow w;
+    w.financiamento = financiamento;
+    w.juros = juros;
+    w.meses = meses;
+    w.prestação = prestação;
+    return w;
+}
+
 struct Convention {
     const char* name;
     Separators separators;
