@@ -15,3 +15,21 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# --- Window tests on a real X server (Xvfb) and packaging checks ---
+# Offscreen hides what a real display shows (activation and focus, the stock icon of a
+# box's OK button), so the window tests run again on a private Xvfb.
+QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
+
+# What `cmake --install` puts in place: the program, its launcher, icons and metadata.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install build --prefix "$stage" >/dev/null
+test -x "$stage/bin/vantelo"
+for icon in 16x16/apps/com.example.vantelo.png 32x32/apps/com.example.vantelo.png \
+    scalable/apps/com.example.vantelo.svg; do
+    test -f "$stage/share/icons/hicolor/$icon"
+done
+desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
+appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
+echo "Window tests on Xvfb and packaging checks passed."

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb server, with a window manager when asked, and stops the
+# server after it. Xvfb picks a free display itself (-displayfd), so runs side by side do
+# not collide.
+# Usage: scripts/with-xvfb.sh [--wm] COMMAND [ARG...]
+set -euo pipefail
+
+wm=false
+if [[ "${1:-}" == --wm ]]; then
+    wm=true
+    shift
+fi
+
+work=$(mktemp -d)
+cleanup() {
+    [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 100); do
+    if read -r -t 0.1 -u "$display_fd" display && [[ -n "$display" ]]; then
+        break
+    fi
+done
+if [[ -z "$display" ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+if $wm; then
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+fi
+
+# The command ends before the server does, or Qt reports a lost connection.
+"$@"

@@ -1,0 +1,768 @@
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+
+// moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
+#ifndef Q_MOC_RUN
+#include "calc/errors.h"
+#include "calc/window.h"
+#include "tests/ui/window_test_support.h"
+#include "ui/help.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/system.h"
+#endif
+
+Q_DECLARE_METATYPE(vantelo::Separators)
+
+namespace vantelo {
+namespace {
+
+struct Shown {
+    QString text;
+    QString title;
+};
+
+// The window with a fixed clock that counts its calls, and either a presenter that only
+// records the boxes or the real modal one.
+struct Harness {
+    explicit Harness(Separators separators = en_us_separators, bool realBoxes = false)
+        : window(
+              std::move(separators),
+              [this] { return "05/03/2026 14:07:0" + std::to_string(++clockCalls); },
+              realBoxes
+                  ? MessagePresenter(execMessageBox)
+                  : MessagePresenter([this](QWidget*, const QString& text, const QString& title) {
+                        boxes.append({text, title});
+                    })) {}
+
+    template <typename Widget = QWidget>
+    Widget* get(Control control) {
+        return qobject_cast<Widget*>(window.control(control));
+    }
+    QLineEdit* field(Control control) { return get<QLineEdit>(control); }
+    QString textOf(Control control) { return field(control)->text(); }
+
+    QList<Shown> boxes;
+    int clockCalls = 0;
+    MainWindow window;
+};
+
+// Bare X servers activate no window by themselves, and focus events need an active one.
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// When a box closes, the window manager gives the activation back to the window; the
+// offscreen platform and a bare X server have none to do it.
+bool reactivate(QWidget& window) {
+    return showActive(window);
+}
+
+// The offscreen platform warns once for every real box it shows.
+void expectRealBox() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    }
+}
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+QString focusedName() {
+    return focused() != nullptr ? focused()->objectName() : QStringLiteral("(none)");
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void type(const QString& text) {
+    QTest::keyClicks(focused(), text);
+}
+
+const QString header = QStringLiteral("Meses               Prestações                   Total");
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useFontSubstitutes(); }
+
+    void cleanup() {
+        // No window or box may outlive its test.
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // State: a new window. Expected: the date in Resultados, empty data, nothing checked,
+    // Tabela greyed out, the focus on Option1, no maximise box.
+    void startsInItsInitialState() {
+        Harness h;
+        QCOMPARE(h.textOf(Control::Resultados), QStringLiteral("05/03/2026 14:07:01"));
+        QCOMPARE(h.clockCalls, 1);
+        for (Control field :
+             {Control::Financiamento, Control::Juros, Control::Meses, Control::Prestação}) {
+            QVERIFY(h.textOf(field).isEmpty());
+        }
+        QVERIFY(!h.get<QCheckBox>(Control::Entrada)->isChecked());
+        for (Control option :
+             {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+            QVERIFY(!h.get<QRadioButton>(option)->isChecked());
+        }
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(h.window.windowTitle(), QStringLiteral("Vantelo 3.0"));
+        QCOMPARE(h.window.objectName(), QStringLiteral("Vantelo"));
+        QVERIFY(!(h.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(h.window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(h.window.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(h.boxes.isEmpty());
+
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QVERIFY(!h.get<QRadioButton>(Control::Option1)->isChecked());
+    }
+
+    void iconHasTheThreeImages() {
+        Harness h;
+        const QIcon icon = h.window.windowIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {32, 32}, {16, 16}}));
+        // The 16-colour image is the one shown at 32 pixels.
+        const QImage shown = icon.pixmap(QSize(32, 32)).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                colours.insert(shown.pixel(x, y));
+            }
+        }
+        QVERIFY2(colours.size() > 2 && colours.size() <= 16,
+                 qPrintable(QString::number(colours.size())));
+    }
+
+    void controlsStandWhereTheDefinitionPutsThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("twips"); // left, top, width, height
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("bold");
+        auto row = [](const char* name, const char* container, QRect twips, qreal points,
+                      bool bold) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(container) << twips
+                                << points << bold;
+        };
+        row("Frame1", "Vantelo", {120, 0, 4695, 975}, 9.75, true);
+        row("Frame2", "Vantelo", {120, 960, 4695, 3135}, 9.75, true);
+        row("Frame3", "Vantelo", {120, 4200, 6135, 735}, 9.75, true);
+        row("Frame4", "Vantelo", {5040, 0, 1335, 4095}, 9.75, true);
+        row("Option1", "Frame1", {240, 240, 2055, 375}, 9.75, false);
+        row("Option2", "Frame1", {2760, 240, 1695, 375}, 9.75, false);
+        row("Option3", "Frame1", {240, 600, 1935, 240}, 9.75, false);
+        row("Option4", "Frame1", {2760, 600, 1695, 255}, 9.75, false);
+        row("Entrada", "Frame2", {120, 360, 2055, 375}, 12, false);
+        row("Label1", "Frame2", {120, 945, 1695, 300}, 12, false);
+        row("Financiamento", "Frame2", {1920, 840, 2535, 420}, 12, true);
+        row("Label2", "Frame2", {120, 1540, 1575, 255}, 12, false);
+        row("Juros", "Frame2", {1920, 1417, 2535, 420}, 12, true);
+        row("Label3", "Frame2", {120, 2090, 1455, 255}, 12, false);
+        row("Meses", "Frame2", {1920, 1968, 2535, 420}, 12, true);
+        row("Label4", "Frame2", {120, 2640, 1575, 255}, 12, false);
+        row("Prestação", "Frame2", {1920, 2520, 2535, 420}, 12, true);
+        row("Resultados", "Frame3", {120, 240, 5895, 435}, 12, false);
+        row("Calcular", "Frame4", {120, 360, 1095, 495}, 12, false);
+        row("Tabela", "Frame4", {120, 1110, 1095, 495}, 12, false);
+        row("Limpar", "Frame4", {120, 1860, 1095, 495}, 12, false);
+        row("Ajuda", "Frame4", {120, 2610, 1095, 495}, 12, false);
+        row("Sair", "Frame4", {120, 3360, 1095, 495}, 12, false);
+    }
+
+    // Twips become device-independent pixels at 15 to 1; a larger window moves nothing.
+    void controlsStandWhereTheDefinitionPutsThem() {
+        QFETCH(QString, name);
+        QFETCH(QString, container);
+        QFETCH(QRect, twips);
+        QFETCH(qreal, points);
+        QFETCH(bool, bold);
+        auto px = [](int value) { return qRound(value / 15.0); };
+        const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+
+        Harness h;
+        QCOMPARE(h.window.size(), QSize(425, 337));
+        QCOMPARE(h.window.findChildren<QWidget*>(name).size(), 1);
+        auto* widget = h.window.findChild<QWidget*>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->parentWidget()->objectName(), container);
+        QCOMPARE(widget->geometry(), expected);
+        QVERIFY(widget->isVisibleTo(&h.window));
+        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(widget->font().pointSizeF(), points);
+        QCOMPARE(widget->font().bold(), bold);
+        QVERIFY(!widget->font().italic() && !widget->font().underline() &&
+                !widget->font().strikeOut());
+        QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+
+        QVERIFY(showActive(h.window));
+        h.window.resize(700, 520);
+        QTRY_COMPARE(h.window.size(), QSize(700, 520));
+        QCOMPARE(widget->geometry(), expected);
+    }
+
+    // The frame captions are red and nothing inside the frames is.
+    void onlyFrameCaptionsAreRed() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        auto redPixels = [](QWidget* widget) {
+            const QImage image = widget->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                }
+            }
+            return count;
+        };
+        for (Control frame : {Control::Frame1, Control::Frame2, Control::Frame3, Control::Frame4}) {
+            QVERIFY2(redPixels(h.get(frame)) > 20, control_name(frame).data());
+        }
+        for (Control inside :
+             {Control::Option1, Control::Entrada, Control::Label1, Control::Calcular}) {
+            QCOMPARE(redPixels(h.get(inside)), 0);
+        }
+    }
+
+    // The caption starts at the left edge and the box stands at the right edge.
+    void entradaHasItsBoxAtTheRight() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        auto* entrada = h.get<QCheckBox>(Control::Entrada);
+        const QImage image = entrada->grab().toImage();
+        const QColor background = image.pixelColor(image.width() / 2, 1);
+        auto inkInColumns = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    if (image.pixelColor(x, y) != background) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QVERIFY(inkInColumns(0, 8));                                   // the caption
+        QVERIFY(inkInColumns(image.width() - 16, image.width()));      // the box
+        QVERIFY(!inkInColumns(image.width() / 2, image.width() - 24)); // the gap
+
+        // A click anywhere on it checks it, and runs nothing.
+        QTest::mouseClick(entrada, Qt::LeftButton, {}, QPoint(4, entrada->height() / 2));
+        QVERIFY(entrada->isChecked());
+        QCOMPARE(h.window.entrada(), 1);
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    // Tab follows the tab indexes, the four options being one stop, and passes over a
+    // disabled Tabela; Shift+Tab goes back the same way.
+    void tabFollowsTheTabIndexes() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        const QStringList forward = {"Entrada",   "Financiamento", "Juros",    "Meses",
+                                     "Prestação", "Resultados",    "Calcular", "Limpar",
+                                     "Ajuda",     "Sair",          "Option1"};
+        QStringList visited;
+        for (int i = 0; i < forward.size(); ++i) {
+            press(Qt::Key_Tab);
+            visited << focusedName();
+        }
+        QCOMPARE(visited, forward);
+
+        QStringList backward;
+        for (int i = 0; i < forward.size(); ++i) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << focusedName();
+        }
+        QStringList expectedBack = forward;
+        std::reverse(expectedBack.begin(), expectedBack.end());
+        expectedBack.removeFirst();
+        expectedBack << QStringLiteral("Option1");
+        QCOMPARE(backward, expectedBack);
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    void typicalUseByKeyboard_data() {
+        QTest::addColumn<Separators>("separators");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("instalment");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("en_US") << separatorsOf(QLocale(QStringLiteral("en_US"))) << "10,000.00"
+                               << "2.00"
+                               << "528.71"
+                               << "Total=12,689.04****Juros=2,689.04****Taxa Anual=26.82%"
+                               << "1\t            10,200.00\t             10,200.00";
+        QTest::newRow("pt_BR") << separatorsOf(QLocale(QStringLiteral("pt_BR"))) << "10.000,00"
+                               << "2,00"
+                               << "528,71"
+                               << "Total=12.689,04****Juros=2.689,04****Taxa Anual=26,82%"
+                               << "1\t            10.200,00\t             10.200,00";
+    }
+
+    // The typical use, typed: 10000, 2 and 24, the mode Prestação, Calcular, Tabela.
+    void typicalUseByKeyboard() {
+        QFETCH(Separators, separators);
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, instalment);
+        QFETCH(QString, summary);
+        QFETCH(QString, firstRow);
+
+        Harness h(separators);
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        // The arrow keys move through the options; the space bar checks the one reached.
+        press(Qt::Key_Down);
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("Option4"));
+        press(Qt::Key_Space);
+        QVERIFY(h.window.is_checked(Control::Option4));
+        for (Control other : {Control::Option1, Control::Option2, Control::Option3}) {
+            QVERIFY(!h.window.is_checked(other));
+        }
+
+        press(Qt::Key_Tab); // Entrada
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Financiamento"));
+        type(QStringLiteral("10000"));
+        press(Qt::Key_Tab);
+        QCOMPARE(h.textOf(Control::Financiamento), amount);
+        type(QStringLiteral("2"));
+        press(Qt::Key_Tab);
+        QCOMPARE(h.textOf(Control::Juros), rate);
+        type(QStringLiteral("24"));
+        press(Qt::Key_Tab);
+        QCOMPARE(h.textOf(Control::Meses), QStringLiteral("24"));
+        press(Qt::Key_Tab); // Resultados
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Calcular"));
+        press(Qt::Key_Space);
+
+        QVERIFY2(h.boxes.isEmpty(), h.boxes.isEmpty() ? "" : qPrintable(h.boxes[0].text));
+        QCOMPARE(h.textOf(Control::Prestação), instalment);
+        QCOMPARE(h.textOf(Control::Resultados), summary);
+        // The summary shows whole, at its 12 points.
+        QLineEdit* resultados = h.field(Control::Resultados);
+        QCOMPARE(resultados->font().pointSizeF(), 12.0);
+        QVERIFY(resultados->fontMetrics().horizontalAdvance(summary) <= resultados->width() - 8);
+        QVERIFY(h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("Tabela"));
+
+        press(Qt::Key_Space);
+        QCOMPARE(h.boxes.size(), 1);
+        QCOMPARE(h.boxes[0].title, QStringLiteral("Vantelo 3.0"));
+        const QString table = h.boxes[0].text;
+        QVERIFY(!table.contains(QLatin1Char('\r')));
+        QVERIFY(table.startsWith(header + "\n\n" + firstRow + "\n"));
+        QCOMPARE(table.count(QLatin1Char('\n')), 22);
+        QVERIFY(table.endsWith(QLatin1Char('\n')));
+        // The box does not take Tabela away.
+        QVERIFY(h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("Tabela"));
+
+        // Leaving Tabela by Tab withdraws it.
+        press(Qt::Key_Tab);
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("Limpar"));
+        QCOMPARE(h.textOf(Control::Prestação), instalment);
+    }
+
+    // A click elsewhere withdraws Tabela too, and the focus goes to Limpar, not to the
+    // field clicked.
+    void clickAwayWithdrawsTabela() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        calculate(h);
+        QCOMPARE(focusedName(), QStringLiteral("Tabela"));
+        QTest::mouseClick(h.field(Control::Juros), Qt::LeftButton);
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("Limpar"));
+        QVERIFY(h.boxes.isEmpty());
+
+        // Greyed out again, a click on it does nothing.
+        QTest::mouseClick(h.get(Control::Tabela), Qt::LeftButton);
+        QVERIFY(h.boxes.isEmpty());
+        QCOMPARE(focusedName(), QStringLiteral("Limpar"));
+    }
+
+    // The table's own box is a real modal box here: while it is open and after it closes,
+    // Tabela stays enabled and keeps the focus. The box is plain: OK only, no icon.
+    void tabelaKeepsItsStateWhileItsBoxIsOpen() {
+        Harness h(en_us_separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        calculate(h);
+        auto* tabela = h.get<QPushButton>(Control::Tabela);
+        QCOMPARE(focused(), tabela);
+
+        testing::BoxCloser closer;
+        expectRealBox();
+        bool tabelaEnabledWhileOpen = false;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        bool okHasIcon = true;
+        QString title, text, accessibleText;
+        Qt::TextFormat format = Qt::RichText;
+        bool rowsWrapped = true;
+        closer.start([&](QMessageBox* box) {
+            tabelaEnabledWhileOpen = tabela->isEnabled();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            okHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
+            title = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            // Wide enough that no row of the table wraps.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QTextDocument unwrapped;
+            unwrapped.setDefaultFont(label->font());
+            unwrapped.setDocumentMargin(0); // as a label lays out its text
+            unwrapped.setPlainText(text);
+            rowsWrapped = label == nullptr || label->width() < unwrapped.idealWidth() ||
+                          !box->rect().contains(label->geometry());
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box)) {
+                accessibleText = a->text(QAccessible::Value) + a->text(QAccessible::Description) +
+                                 a->text(QAccessible::Name);
+                for (int i = 0; i < a->childCount(); ++i) {
+                    accessibleText += a->child(i)->text(QAccessible::Name);
+                }
+            }
+        });
+        QTest::mouseClick(tabela, Qt::LeftButton);
+        QCOMPARE(closer.seen(), 1);
+        QVERIFY(!closer.forced());
+
+        QVERIFY(tabelaEnabledWhileOpen);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QVERIFY(!okHasIcon);
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(!rowsWrapped);
+        QCOMPARE(title, QStringLiteral("Vantelo 3.0"));
+        QVERIFY(text.startsWith(header + "\n\n1\t"));
+        QVERIFY2(accessibleText.contains(header), qPrintable(accessibleText));
+
+        QVERIFY(tabela->isEnabled());
+        QVERIFY(reactivate(h.window));
+        QTRY_COMPARE(focused(), tabela);
+        QVERIFY(tabela->isEnabled());
+    }
+
+    // A box opening, or another window taking the screen, is no loss of focus: the field
+    // keeps its text as typed until the focus really moves to another control.
+    void fieldKeepsItsTextWhenTheWindowLosesTheFocus() {
+        Harness h(en_us_separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        QLineEdit* financiamento = h.field(Control::Financiamento);
+        QTest::mouseClick(financiamento, Qt::LeftButton);
+        type(QStringLiteral("10000"));
+
+        testing::BoxCloser closer;
+        expectRealBox();
+        closer.start();
+        h.window.message_box("Aviso\rcom duas linhas", std::nullopt);
+        QCOMPARE(closer.seen(), 1);
+        QVERIFY(reactivate(h.window));
+        QTRY_COMPARE(focused(), financiamento);
+        QCOMPARE(financiamento->text(), QStringLiteral("10000"));
+
+        {
+            QWidget other;
+            QVERIFY(showActive(other));
+            QVERIFY(focused() == nullptr || !h.window.isAncestorOf(focused()));
+            QCOMPARE(financiamento->text(), QStringLiteral("10000"));
+        }
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focused(), financiamento);
+        QCOMPARE(financiamento->text(), QStringLiteral("10000"));
+
+        QTest::mouseClick(h.field(Control::Meses), Qt::LeftButton);
+        QCOMPARE(financiamento->text(), QStringLiteral("10,000.00"));
+    }
+
+    // The validation box puts the focus on the field it names and leaves its text as typed.
+    void validationBoxFocusesTheField() {
+        Harness h(en_us_separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
+        fill(h, "10000", "2 %", "24");
+
+        testing::BoxCloser closer;
+        expectRealBox();
+        QString text, title;
+        closer.start([&](QMessageBox* box) {
+            text = box->text();
+            title = box->windowTitle();
+        });
+        QTest::mouseClick(h.get(Control::Calcular), Qt::LeftButton);
+        QCOMPARE(closer.seen(), 1);
+        QCOMPARE(text, QStringLiteral("Juros Inválidos"));
+        QCOMPARE(title, QStringLiteral("Vantelo 3.0"));
+        QVERIFY(reactivate(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Juros"));
+        QCOMPARE(h.textOf(Control::Juros), QStringLiteral("2 %"));
+        QCOMPARE(h.textOf(Control::Financiamento), QStringLiteral("10,000.00"));
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+    }
+
+    // Leaving Meses keeps its text; leaving a data field holding letters shows nothing.
+    void leavingFieldsReformatsOnlyTheirOwn() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        fill(h, "dez mil", "0.5", "12.5");
+        QTest::mouseClick(h.field(Control::Prestação), Qt::LeftButton);
+        type(QStringLiteral("945.596"));
+        QTest::mouseClick(h.field(Control::Resultados), Qt::LeftButton);
+        QCOMPARE(h.textOf(Control::Financiamento), QStringLiteral("dez mil"));
+        QCOMPARE(h.textOf(Control::Juros), QStringLiteral(".50"));
+        QCOMPARE(h.textOf(Control::Meses), QStringLiteral("12.5"));
+        QCOMPARE(h.textOf(Control::Prestação), QStringLiteral("945.60"));
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    // Resultados takes no typing, but shows what the program writes.
+    void resultadosIsLockedToTheUser() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QLineEdit* resultados = h.field(Control::Resultados);
+        QTest::mouseClick(resultados, Qt::LeftButton);
+        type(QStringLiteral("123"));
+        press(Qt::Key_Backspace);
+        QCOMPARE(resultados->text(), QStringLiteral("05/03/2026 14:07:01"));
+        h.window.set_text(Control::Resultados, "Total=1.00");
+        QCOMPARE(resultados->text(), QStringLiteral("Total=1.00"));
+    }
+
+    void enterAndEscClickNothing_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Calcular", "Limpar", "Ajuda", "Sair", "Financiamento"}) {
+            QTest::newRow(name) << QString::fromUtf8(name);
+        }
+    }
+
+    void enterAndEscClickNothing() {
+        QFETCH(QString, name);
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QTest::mouseClick(h.get(Control::Option2), Qt::LeftButton);
+        auto* target = h.window.findChild<QWidget*>(name);
+        target->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(focused(), target);
+        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            press(key);
+        }
+        QVERIFY(h.boxes.isEmpty());
+        QCOMPARE(h.clockCalls, 1); // Limpar did not run
+        QVERIFY(h.window.isVisible());
+        QCOMPARE(focused(), target);
+    }
+
+    void limparClearsTheFields() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        calculate(h);
+        QTest::mouseClick(h.get(Control::Entrada), Qt::LeftButton);
+        QVERIFY(h.window.entrada() == 1);
+        QTest::mouseClick(h.get(Control::Limpar), Qt::LeftButton);
+
+        for (Control field :
+             {Control::Financiamento, Control::Juros, Control::Meses, Control::Prestação}) {
+            QVERIFY(h.textOf(field).isEmpty());
+        }
+        QCOMPARE(h.textOf(Control::Resultados), QStringLiteral("05/03/2026 14:07:02"));
+        QCOMPARE(h.window.entrada(), 0);
+        QCOMPARE(focusedName(), QStringLiteral("Entrada"));
+        QVERIFY(h.window.is_checked(Control::Option4));
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    void ajudaShowsTheHelp() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QTest::mouseClick(h.get(Control::Ajuda), Qt::LeftButton);
+        QCOMPARE(h.boxes.size(), 1);
+        QCOMPARE(h.boxes[0].title, QStringLiteral("Vantelo 3.0"));
+        QCOMPARE(h.boxes[0].text, displayText(help_text()));
+        QCOMPARE(h.boxes[0].text.count(QLatin1Char('\n')), 10);
+        QVERIFY(h.boxes[0].text.contains(
+            QStringLiteral("O botão LIMPAR limpa todos os campos\n\n\nAUTOR:    ")));
+    }
+
+    // A box of an error trap bears the application title.
+    void untitledBoxBearsTheApplicationTitle() {
+        Harness h;
+        h.window.message_box("Tipos incompatíveis", std::nullopt);
+        QCOMPARE(h.boxes.size(), 1);
+        QCOMPARE(h.boxes[0].title, QStringLiteral("Vantelo"));
+        QCOMPARE(h.boxes[0].text, QStringLiteral("Tipos incompatíveis"));
+    }
+
+    // A screen reader reads each field by its label and the result line by its frame.
+    void accessibleNamesAreTheCaptions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("Financiamento") << "Financiamento"
+                                       << "Financiamento";
+        QTest::newRow("Juros") << "Juros"
+                               << "Taxa Juros";
+        QTest::newRow("Meses") << "Meses"
+                               << "Meses";
+        QTest::newRow("Prestação") << "Prestação"
+                                   << "Prestação";
+        QTest::newRow("Resultados") << "Resultados"
+                                    << "Mais Resultados";
+        QTest::newRow("Entrada") << "Entrada"
+                                 << "Entrada?";
+        QTest::newRow("Option4") << "Option4"
+                                 << "Prestação";
+        QTest::newRow("Tabela") << "Tabela"
+                                << "Tabela";
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Calcular";
+    }
+
+    void accessibleNamesAreTheCaptions() {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        Harness h;
+        auto* widget = h.window.findChild<QWidget*>(name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), spoken);
+        // No access keys anywhere.
+        for (auto* label : h.window.findChildren<QLabel*>()) {
+            QVERIFY(!label->text().contains(QLatin1Char('&')));
+        }
+    }
+
+    // The window's operations refuse what the real controls cannot do.
+    void operationsRefuseWhatCannotBeDone() {
+        Harness h;
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, h.window.set_text(Control::Calcular, "x"));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, (void)h.window.text(Control::Label1));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, (void)h.window.is_checked(Control::Entrada));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, h.window.set_focus(Control::Tabela));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, h.window.set_focus(Control::Label1));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, h.window.set_entrada(2));
+    }
+
+    void sairEndsTheProgram() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        fill(h, "abc", "", "x");
+        auto* sair = h.get(Control::Sair);
+        QTimer::singleShot(0, sair, [sair] { QTest::mouseClick(sair, Qt::LeftButton); });
+        QCOMPARE(runEventLoop(), 0);
+        QVERIFY(!h.window.isVisible());
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    void closeBoxEndsTheProgram() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QWindow* handle = h.window.windowHandle();
+        QTimer::singleShot(0, handle, [handle] { handle->close(); });
+        QCOMPARE(runEventLoop(), 0);
+        QVERIFY(!h.window.isVisible());
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    // Destroying the window moves the focus away from Tabela and the fields; that must
+    // reach no procedure.
+    void destroyingTheWindowRunsNoProcedure() {
+        auto h = std::make_unique<Harness>();
+        QVERIFY(showActive(h->window));
+        calculate(*h);
+        QCOMPARE(focusedName(), QStringLiteral("Tabela"));
+        h.reset();
+
+        h = std::make_unique<Harness>();
+        QVERIFY(showActive(h->window));
+        QTest::mouseClick(h->field(Control::Financiamento), Qt::LeftButton);
+        type(QStringLiteral("10000"));
+        h.reset();
+    }
+
+    void dateTextHasSecondsInTheLocaleForm_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << "05/03/2026 14:07:09";
+        QTest::newRow("en_US") << "en_US"
+                               << "3/5/26 2:07:09 PM";
+        QTest::newRow("de_CH") << "de_CH"
+                               << "05.03.26 14:07:09";
+    }
+
+    void dateTextHasSecondsInTheLocaleForm() {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
+        QCOMPARE(dateText(QLocale(locale), moment), expected);
+    }
+
+    // Run under LC_ALL=pt_BR.UTF-8, the system's locale reaches the window's separators.
+    void separatorsComeFromTheLocale() {
+        QCOMPARE(separatorsOf(QLocale(QStringLiteral("pt_BR"))), pt_br_separators);
+        QCOMPARE(separatorsOf(QLocale(QStringLiteral("en_US"))), en_us_separators);
+        QCOMPARE(separatorsOf(QLocale(QStringLiteral("de_CH"))), (Separators{".", "\u2019"}));
+        const QByteArray lcAll = qgetenv("LC_ALL");
+        if (lcAll.startsWith("pt_BR")) {
+            QCOMPARE(separatorsOf(QLocale::system()), pt_br_separators);
+        }
+    }
+
+private:
+    // Fills the three inputs of the mode Prestação by mouse and keyboard.
+    static void fill(Harness& h, const char* amount, const char* rate, const char* months) {
+        const std::pair<Control, const char*> inputs[] = {
+            {Control::Financiamento, amount}, {Control::Juros, rate}, {Control::Meses, months}};
+        for (const auto& [field, text] : inputs) {
+            QTest::mouseClick(h.field(field), Qt::LeftButton);
+            type(QString::fromUtf8(text));
+        }
+    }
+
+    static void calculate(Harness& h) {
+        QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
+        fill(h, "10000", "2", "24");
+        QTest::mouseClick(h.get(Control::Calcular), Qt::LeftButton);
+        QCOMPARE(h.textOf(Control::Prestação), QStringLiteral("528.71"));
+    }
+
+    // Runs the program's event loop until the last window closes; a watchdog ends it
+    // with 99 instead.
+    static int runEventLoop() {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
+        return QApplication::exec();
+    }
+};
+
+} // namespace vantelo
+
+QTEST_MAIN(vantelo::MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,84 @@
+// Drives the window through the typical use on a real X server and saves what the user
+// sees: the window after Calcular, the table's box and the help box. scripts/screenshot.sh
+// runs it on Xvfb with a window manager, so the title bars show.
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QtTest>
+#include <cstdio>
+
+#include "tests/ui/window_test_support.h"
+#include "ui/main_window.h"
+#include "ui/system.h"
+
+namespace {
+
+bool save(QWidget* window, const QString& path) {
+    QTest::qWait(300); // let the window manager draw the frame
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Clicks the button and saves its box while it is open.
+bool shootBox(QWidget* button, const QString& path) {
+    vantelo::testing::BoxCloser closer;
+    bool saved = false;
+    closer.start(
+        [&](QMessageBox* box) { saved = QTest::qWaitForWindowExposed(box) && save(box, path); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return closer.seen() == 1 && saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    vantelo::useFontSubstitutes();
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    QDir().mkpath(out.path());
+
+    const QLocale locale = QLocale::system();
+    vantelo::MainWindow window(vantelo::separatorsOf(locale), [locale] {
+        return vantelo::dateText(locale, QDateTime::currentDateTime()).toStdString();
+    });
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "the window did not become active\n");
+        return 1;
+    }
+
+    // The typical use: mode Prestação, 10000 at 2 % for 24 months.
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10000"));
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("24"));
+    QTest::mouseClick(window.control(vantelo::Control::Calcular), Qt::LeftButton);
+
+    bool ok = save(&window, out.filePath(QStringLiteral("window.png")));
+    ok = shootBox(window.control(vantelo::Control::Tabela), out.filePath("table.png")) && ok;
+    ok = shootBox(window.control(vantelo::Control::Ajuda), out.filePath("help.png")) && ok;
+    window.close();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace vantelo::testing {
+
+// Closes the next message box once it runs modally, after letting the test look at it
+// while it is open. A box that will not close is rejected, so the test fails instead of
+// blocking.
+class BoxCloser : public QObject {
+public:
+    using Inspect = std::function<void(QMessageBox*)>;
+
+    void start(Inspect inspect = {}) {
+        inspect_ = std::move(inspect);
+        seen_ = 0;
+        attempts_ = 0;
+        connect(&timer_, &QTimer::timeout, this, &BoxCloser::poll, Qt::UniqueConnection);
+        timer_.start(20);
+    }
+
+    // How many boxes were shown and closed since start().
+    int seen() const { return seen_; }
+    bool forced() const { return forced_; }
+
+private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box != current_) {
+            current_ = box;
+            attempts_ = 0;
+            ++seen_;
+            if (inspect_) {
+                inspect_(box);
+            }
+        }
+        if (++attempts_ > 25) {
+            forced_ = true;
+            box->reject();
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
+
+    QTimer timer_;
+    Inspect inspect_;
+    QPointer<QMessageBox> current_;
+    int seen_ = 0;
+    int attempts_ = 0;
+    bool forced_ = false;
+};
+
+} // namespace vantelo::testing

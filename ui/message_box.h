@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QFont;
+class QMessageBox;
+class QWidget;
+
+namespace vantelo {
+
+// Shows a modal message box and returns when the user closes it. The window takes one so
+// that tests can record the boxes instead of blocking on them.
+using MessagePresenter =
+    std::function<void(QWidget* parent, const QString& text, const QString& title)>;
+
+// The procedures end lines with a lone CR or with CR LF; Qt breaks lines only on LF.
+QString displayText(std::string_view text);
+
+// The width of the widest line of a text laid out in the font, TABs at the default stops.
+qreal naturalWidth(const QString& text, const QFont& font);
+
+// A box with the OK button only, no icon anywhere (the style would give the OK button
+// one on a real display), plain text and the given title.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text,
+                                            const QString& title);
+
+// The presenter of the program: makeMessageBox, run modally.
+void execMessageBox(QWidget* parent, const QString& text, const QString& title);
+
+} // namespace vantelo
