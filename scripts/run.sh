@@ -15,4 +15,9 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
     echo "Start it from a desktop session, or under a virtual one: xvfb-run scripts/run.sh" >&2
     exit 1
 fi
+# Qt wants a private runtime folder; a bare session (a virtual display, su) may have none.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+fi
 exec build-run/ui/vantelo "$@"
