@@ -53,22 +53,64 @@ double finite_result(double result, const char* name, std::initializer_list<doub
 // (1+r)^n − 1 = expm1(u). For u ≤ 0 the relation is used as it stands; for u > 0 it is
 // divided by (1+r)^n, which keeps every term finite and leaves its sign.
 struct Growth {
-    bool scaled;     // the relation was divided by (1+r)^n
-    double compound; // (1+r)^n, or 1/(1+r)^n when scaled
-    double factor;   // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
+    bool scaled;   // the relation was divided by (1+r)^n
+    double u;      // log (1+r)^n
+    double factor; // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
 };
 
-Growth growth(double rate, double nper) {
-    const double u = nper * std::log1p(rate);
-    if (u <= 0) {
-        return {false, std::exp(u), std::expm1(u) / rate};
+// value·e^exponent, also where e^exponent alone would leave the range of doubles while
+// the product stays in it (e^−1028 times 1e144, say).
+double times_exp(double value, double exponent) {
+    const double power = std::exp(exponent);
+    if (value == 0 || (power >= std::numeric_limits<double>::min() && std::isfinite(power))) {
+        return value * power;
     }
-    return {true, std::exp(-u), -std::expm1(-u) / rate};
+    return std::copysign(std::exp(std::log(std::fabs(value)) + exponent), value);
+}
+
+// ((1+r)^n − 1)/r, or, scaled, that divided by (1+r)^n, from u = n·log(1+r). Where u would
+// sink below the normal doubles (a term or a rate near 1e-300) and lose its digits, the
+// factor is its limit n·log(1+r)/r, to which it is then equal in every digit a double
+// holds.
+double growth_factor(double u, double nper, double log1p_rate, double rate, bool scaled) {
+    if (std::fabs(u) < 1e-280) {
+        return nper * (log1p_rate / rate);
+    }
+    return scaled ? -std::expm1(-u) / rate : std::expm1(u) / rate;
+}
+
+Growth growth(double rate, double nper) {
+    const double log1p_rate = std::log1p(rate);
+    const double u = nper * log1p_rate;
+    return {u > 0, u, growth_factor(u, nper, log1p_rate, rate, u > 0)};
 }
 
 double due_factor(double rate, int due) {
     return due != 0 ? 1.0 + rate : 1.0;
 }
+
+// A sum of doubles and of exact products, rounded once at the end (error-free
+// transformations after Ogita, Rump and Oishi, "Accurate sum and dot product", 2005): as
+// precise as if summed in twice the precision, so a near cancellation keeps its digits.
+class CompensatedSum {
+public:
+    void add(double value) {
+        const double sum = high_ + value;
+        const double back = sum - high_;
+        low_ += (high_ - (sum - back)) + (value - back);
+        high_ = sum;
+    }
+    void add_product(double a, double b) {
+        const double product = a * b;
+        add(product);
+        low_ += std::fma(a, b, -product);
+    }
+    double value() const { return high_ + low_; }
+
+private:
+    double high_ = 0;
+    double low_ = 0;
+};
 
 } // namespace
 
@@ -80,7 +122,7 @@ double present_value(double rate, double nper, double pmt, double fv, int due) {
     }
     const Growth g = growth(rate, nper);
     const double annuity = pmt * due_factor(rate, due) * g.factor;
-    const double pv = g.scaled ? -(fv * g.compound + annuity) : -(fv + annuity) / g.compound;
+    const double pv = g.scaled ? -(times_exp(fv, -g.u) + annuity) : -times_exp(fv + annuity, -g.u);
     return finite_result(pv, "present_value", args);
 }
 
@@ -91,7 +133,7 @@ double payment(double rate, double nper, double pv, double fv, int due) {
         return finite_result(-(pv + fv) / nper, "payment", args);
     }
     const Growth g = growth(rate, nper);
-    const double owed = g.scaled ? pv + fv * g.compound : pv * g.compound + fv;
+    const double owed = g.scaled ? pv + times_exp(fv, -g.u) : times_exp(pv, g.u) + fv;
     return finite_result(-owed / (due_factor(rate, due) * g.factor), "payment", args);
 }
 
@@ -101,17 +143,71 @@ double periods(double rate, double pmt, double pv, double fv, int due) {
     if (rate == 0) {
         return finite_result(-(pv + fv) / pmt, "periods", args);
     }
-    // (1+r)^n = (c − fv)/(c + pv) with c = pmt·(1+r·t)/r, written as 1 + (−fv − pv)/(c + pv)
-    // so that log1p keeps the precision of small rates.
-    const double c = pmt * due_factor(rate, due) / rate;
-    const double n = std::log1p((-fv - pv) / (c + pv)) / std::log1p(rate);
+    const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
+    if (scale == 0) {
+        no_result(describe_arguments("periods", args) + ": every term fits");
+    }
+    // Scaled by a power of two, which is exact, so that no product below overflows.
+    const int exponent = std::ilogb(scale);
+    pmt = std::ldexp(pmt, -exponent);
+    pv = std::ldexp(pv, -exponent);
+    fv = std::ldexp(fv, -exponent);
+
+    // The relation times r gives (1+r)^n = N/D, N = pmt·(1+r·t) − fv·r, D = pmt·(1+r·t) + pv·r,
+    // and (1+r)^n − 1 = q = r·(−(pv + fv)/D). D nearly cancels when the payment barely
+    // covers the interest, so N and D are summed from exact products. For |r| > 1 all of
+    // them are divided by r instead, which keeps them finite, and q = −(pv + fv)/D.
+    const bool small_rate = std::fabs(rate) <= 1;
+    const bool starts = due != 0;
+    CompensatedSum numerator, denominator, amounts;
+    amounts.add(pv);
+    amounts.add(fv);
+    if (small_rate) {
+        for (CompensatedSum* sum : {&numerator, &denominator}) {
+            sum->add(pmt);
+            if (starts) {
+                sum->add_product(pmt, rate);
+            }
+        }
+        numerator.add_product(-fv, rate);
+        denominator.add_product(pv, rate);
+    } else {
+        // pmt/r as the quotient and its exact remainder.
+        const double quotient = pmt / rate;
+        const double remainder = std::fma(-quotient, rate, pmt) / rate;
+        for (CompensatedSum* sum : {&numerator, &denominator}) {
+            sum->add(quotient);
+            sum->add(remainder);
+            if (starts) {
+                sum->add(pmt);
+            }
+        }
+        numerator.add(-fv);
+        denominator.add(pv);
+    }
+    const double ratio = -amounts.value() / denominator.value();
+    const double q = small_rate ? rate * ratio : ratio;
+    double n;
+    if (std::fabs(q) < 0.5) {
+        // n = log1p(q)/log1p(r), taken apart so that a tiny q (a tiny rate times a tiny
+        // ratio) cannot sink below the doubles and with it a term that would not.
+        const double log1p_q_over_q = q == 0 ? 1 : std::log1p(q) / q;
+        n = small_rate ? log1p_q_over_q * ratio * (rate / std::log1p(rate))
+                       : std::log1p(q) / std::log1p(rate);
+    } else {
+        // Far from 1, (1+r)^n itself: near 0 the sum 1 + q would lose what log needs.
+        n = std::log(numerator.value() / denominator.value()) / std::log1p(rate);
+    }
     return finite_result(n, "periods", args);
 }
 
 namespace {
 
 // The relation at x = log(1 + r) over inputs scaled to at most 1 in size; only its sign
-// and its zeros matter. Divided by (1+r)^n where that grows, so it stays finite.
+// and its zeros matter. Divided by (1+r)^n where that grows, so it stays finite. 1 + r is
+// taken as e^x and n·log(1+r) as n·x: formed from r they would collapse near −100 %.
+// Where every term has sunk below the smallest normal doubles the value tells nothing
+// (an underflow to zero is no root) and is NaN.
 struct Relation {
     double nper, pmt, pv, fv;
     int due;
@@ -123,9 +219,25 @@ struct Relation {
             return pv + pmt * nper + fv;
         }
         const double rate = std::expm1(x);
-        const Growth g = growth(rate, nper);
-        const double annuity = pmt * g.factor * (due != 0 ? 1.0 + rate : 1.0);
-        return g.scaled ? pv + annuity + fv * g.compound : pv * g.compound + annuity + fv;
+        const double u = nper * x;
+        const double payments = pmt * (due != 0 ? std::exp(x) : 1.0);
+        const double factor = growth_factor(u, nper, x, rate, u > 0);
+        double terms[3];
+        if (u <= 0) {
+            terms[0] = times_exp(pv, u);
+            terms[1] = payments * factor;
+            terms[2] = fv;
+        } else {
+            terms[0] = pv;
+            terms[1] = payments * factor;
+            terms[2] = times_exp(fv, -u);
+        }
+        const double size =
+            std::max({std::fabs(terms[0]), std::fabs(terms[1]), std::fabs(terms[2])});
+        if (!(size >= std::numeric_limits<double>::min())) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        return terms[0] + terms[1] + terms[2];
     }
 };
 
@@ -134,26 +246,49 @@ double log_expm1(double y) {
     return y > 30 ? y + std::log1p(-std::exp(-y)) : std::log(std::expm1(y));
 }
 
+// L(z) = log(sinh(z/2)/(z/2)): even, 0 at 0, z²/24 near it, |z|/2 − log|z| far from it.
+double log_sinhc(double z) {
+    const double h = std::fabs(z) / 2;
+    if (h < 0.1) {
+        // Its series, the sum of 2^2k·B_2k·h^2k/(2k·(2k)!): the next term is below 2e-19.
+        const double h2 = h * h;
+        return h2 * (1.0 / 6 +
+                     h2 * (-1.0 / 180 + h2 * (1.0 / 2835 + h2 * (-1.0 / 37800 + h2 / 467775))));
+    }
+    if (h < 20) {
+        return std::log(std::sinh(h) / h);
+    }
+    return h - std::log(2 * h) + std::log1p(-std::exp(-2 * h));
+}
+
 // For a level annuity of m > 0 payments due at the end of each period, the present-value
 // factor a(x) = (1 − e^(−m·x))/(e^x − 1) falls from +∞ to 0 as x = log(1+r) rises: one
 // root of log a(x) = log k for every k > 0. log a is convex (for whole m a sum of
 // exponentials, e^(−x) + … + e^(−m·x)), with slope −m far left, −1 far right and
 // −(m+1)/2 at x = 0: its tangents there bound the root from the left, so Newton started
 // at the largest of their roots climbs to the root from one side without overshooting.
+//
+// Near x = 0 the two logarithms in log a nearly cancel, and a root found from them keeps
+// only the digits they share (a rate of 1e-8 would come out with 9). There the same
+// equation is solved as log(a/m) = log(k/m), with log(a(x)/m) = −(m+1)·x/2 + L(m·x) − L(x)
+// and log(k/m) = log1p(d) for d = (amount − n·payment)/(m·payment): every term keeps its
+// relative precision, and the numerator of d is rounded once.
 struct LogAnnuity {
     double m;
-    double log_k;
+    double log_k;   // log k
+    double log1p_d; // log(k/m)
     int* evaluations;
 
     double value(double x) const {
         ++*evaluations;
+        if (std::fabs(x) * std::max(m, 1.0) <= 1) {
+            return -(m + 1) * x / 2 + log_sinhc(m * x) - log_sinhc(x) - log1p_d;
+        }
         double log_a;
         if (x > 0) {
             log_a = std::log(-std::expm1(-m * x)) - log_expm1(x);
-        } else if (x < 0) {
-            log_a = log_expm1(-m * x) - std::log(-std::expm1(x));
         } else {
-            log_a = std::log(m);
+            log_a = log_expm1(-m * x) - std::log(-std::expm1(x));
         }
         return log_a - log_k;
     }
@@ -168,10 +303,16 @@ struct LogAnnuity {
 };
 
 double newton_on_level_annuity(const LogAnnuity& f, double x) {
-    // Safeguarded Newton (after Numerical Recipes' rtsafe): the bracket [lo, hi] shrinks
-    // with every evaluation, and a step that leaves it becomes a bisection.
+    // Safeguarded Newton (after Numerical Recipes' rtsafe): f falls, so its sign tells on
+    // which side of the root x lies and the bracket [lo, hi] shrinks with every
+    // evaluation; a step that leaves it, or that does not halve the step before last,
+    // becomes a bisection.
     double lo = min_log_rate;
     double hi = max_log_rate;
+    bool below_seen = false; // a value above zero: the root lies right of it
+    bool above_seen = false; // a value below zero: the root lies left of it
+    double step = hi - lo;
+    double step_before = step;
     for (int i = 0; i < max_iterations; ++i) {
         const double fx = f.value(x);
         if (fx == 0) {
@@ -179,14 +320,27 @@ double newton_on_level_annuity(const LogAnnuity& f, double x) {
         }
         if (fx > 0) {
             lo = x;
+            below_seen = true;
         } else {
             hi = x;
+            above_seen = true;
         }
-        double next = x - fx / f.slope(x);
-        if (!(next > lo && next < hi)) {
+        const double slope = f.slope(x);
+        double next = x - fx / slope;
+        if (!(next > lo && next < hi) || std::fabs(2 * fx) > std::fabs(step_before * slope)) {
             next = lo + (hi - lo) / 2;
         }
-        if (std::fabs(next - x) <= 2e-16 * std::fabs(next) || next == x) {
+        step_before = step;
+        step = next - x;
+        // Done when the step is within the precision of x, or when the bracket has closed
+        // on neighbouring doubles and rounding decides nothing more.
+        if (std::fabs(step) <= 2 * std::numeric_limits<double>::epsilon() * std::fabs(next) ||
+            next == lo || next == hi) {
+            if ((!above_seen && next == max_log_rate) || (!below_seen && next == min_log_rate)) {
+                // Pressed against an end with no change of sign: the root lies beyond
+                // the rates a double holds.
+                no_result("rate: the rate is beyond range");
+            }
             return next;
         }
         x = next;
@@ -249,12 +403,16 @@ double brent(const Relation& f, double a, double b, double fa, double fb) {
         fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
         fb = f(b);
+        if (std::isnan(fb)) {
+            no_result("rate: the relation sank below the range of doubles inside the bracket");
+        }
     }
     no_result("rate: Brent search did not settle");
 }
 
 // Any other signs: scan outward from the start on both sides, in steps growing
-// threefold, for the first change of sign, then close in on it.
+// threefold, for the first change of sign, then close in on it. A value that tells
+// nothing (NaN) is passed over.
 double scan_for_root(const Relation& f, double start) {
     const double f_start = f(start);
     if (f_start == 0) {
@@ -306,8 +464,6 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
         return search;
     };
 
-    // Scaled so that the relation stays finite for any finite inputs.
-    const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
     const bool starts = due != 0;
     const bool level_loan = fv == 0 && nper > 0 && ((pv > 0 && pmt < 0) || (pv < 0 && pmt > 0));
 
@@ -315,23 +471,29 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
         // The amount is k payments' worth; due at the start, the first payment is the
         // amount paid at once and the rest is an annuity of n − 1 payments due at the end.
         const double payment_size = std::fabs(pmt);
+        const double amount = std::fabs(pv);
         const double m = starts ? nper - 1 : nper;
-        const double k =
-            starts ? (std::fabs(pv) - payment_size) / payment_size : std::fabs(pv) / payment_size;
-        if (m == 0 && k == 0) {
+        if (m == 0 && amount == payment_size) {
             no_result(describe_arguments("rate", args) +
                       ": one payment equal to the amount leaves the rate undetermined");
         }
-        if (m > 0 && k > 0) {
-            if (k == m || pv + pmt * nper == 0) {
+        if (m > 0 && (!starts || amount > payment_size)) {
+            // amount − n·payment, rounded once: zero exactly when the payments add up to
+            // the amount (or do so as the program adds them).
+            const double surplus = std::fma(-nper, payment_size, amount);
+            if (surplus == 0 || pv + pmt * nper == 0) {
                 return result(0.0);
             }
-            const LogAnnuity f{m, std::log(k), &search.evaluations};
-            const double tangent_at_zero = 2 * std::log(m / k) / (m + 1);
-            const double far_right = -std::log(k);
-            const double far_left = -std::log(k) / m;
+            const double log_k =
+                std::log(starts ? amount - payment_size : amount) - std::log(payment_size);
+            const double d = surplus / payment_size / m;
+            const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
+            const LogAnnuity f{m, log_k, log1p_d, &search.evaluations};
+            const double tangent_at_zero = -2 * log1p_d / (m + 1);
+            const double far_right = -log_k;
+            const double far_left = -log_k / m;
             double start = std::max({tangent_at_zero, far_right, far_left});
-            if (guess && *guess > -1) {
+            if (guess && *guess > -1 && std::isfinite(*guess)) {
                 start = std::log1p(*guess);
             }
             start = std::clamp(start, min_log_rate, max_log_rate);
@@ -343,7 +505,26 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
         // A fraction of one payment due at the start: unusual, searched below.
     }
 
-    if (scale == 0 || (nper == 0)) {
+    if (pmt == 0) {
+        // pv·(1+r)^n + fv = 0: (1+r)^n = −fv/pv, one rate when the two have opposite signs.
+        if (nper == 0 || pv == 0 || fv == 0 || (pv > 0) == (fv > 0)) {
+            no_result(describe_arguments("rate", args) + ": no rate, or every rate, fits");
+        }
+        const double ratio = -fv / pv;
+        double log_ratio;
+        if (ratio > 0.5 && ratio < 2) {
+            log_ratio = std::log1p((-fv - pv) / pv); // the numerator is exact here
+        } else if (ratio >= std::numeric_limits<double>::min() && std::isfinite(ratio)) {
+            log_ratio = std::log(ratio);
+        } else {
+            log_ratio = std::log(std::fabs(fv)) - std::log(std::fabs(pv));
+        }
+        return result(log_ratio / nper);
+    }
+
+    // Scaled so that the relation stays finite for any finite inputs.
+    const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
+    if (nper == 0) {
         // Every rate or none satisfies pv + fv = 0.
         no_result(describe_arguments("rate", args) + ": the rate is not determined");
     }

@@ -97,6 +97,10 @@ TEST(Rate, FindsTheRateWhereverOneExists) {
         {"saving towards a sum", 10, -100, 0, 1200, 0},
         {"growth of a single sum", 5, 0, -1000, 2000, 0},
         {"fraction of a period due at start", 0.5, -600, 500, 0, 1},
+        // Rates so close to zero that the relation's logarithms agree in all but a few
+        // digits: the search must still settle.
+        {"a tiny negative rate on one payment", 1, -9999.99999, 10000, 0, 0},
+        {"a tiny negative rate on two payments due at start", 2, -4999.9999975, 10000, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +127,9 @@ TEST(Rate, ReportsAnErrorWhereNoRateExistsOrItIsUndetermined) {
         {"due at start, one payment below the amount", 1, -900, 1000, 0, 1},
         {"payment and amount of the same sign", 12, 100, 1000, 0, 0},
         {"nothing at all", 12, 0, 0, 0, 0},
+        // No instalment never repays an amount, however low the rate.
+        {"no instalment", 120, 0, 0.01, 0, 0},
+        {"no instalment due at start", 120, -0.0, 0.01, 0, 1},
         {"no periods", 0, -100, 1000, 0, 0},
         {"negative term", -12, -100, 1000, 0, 0},
         {"not finite", std::numeric_limits<double>::infinity(), -1, 1, 0, 0},

@@ -1,0 +1,453 @@
+// The four annuity functions against a quadruple-precision reference on a generated grid
+// of loans: amounts from a cent to 1e9, monthly rates from 1e-9 % to 30 %, zero and some
+// negative, terms from 1 to 600 months with fractional ones, both dues.
+//
+// Only well-conditioned cases are held to the error goals: those whose exact answer moves
+// by less than 1e-10 relative when any one input moves by 2 ulps. The others are counted
+// apart; no double-precision method can do better on them than their conditioning allows.
+// Whether a rate exists is a property of the inputs alone, so that is checked everywhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/annuity.h"
+#include "calc/errors.h"
+#include "reference.h"
+
+namespace vantelo {
+namespace {
+
+using reference::quad;
+
+constexpr double well_conditioned = 1e-10;
+constexpr int shown_failures = 10;
+
+// Amounts as people type them, from a cent to a billion.
+const double amounts[] = {0.01, 0.37, 1, 12.5, 999.99, 10000, 123456.78, 2.5e6, 87654321.09, 1e9};
+// Monthly rates in percent, as typed into the rate field.
+const double percents[] = {0,    1e-9, 3.7e-9, 1e-8,  1e-7, 1e-6, 1e-5, 1e-4, 1e-3,
+                           0.01, 0.1,  0.5,    0.99,  1,    2,    3.99, 10,   20,
+                           26.3, 30,   -1e-7,  -1e-3, -0.5, -1,   -5,   -20,  -50};
+const double terms[] = {1,   2,   3,   5,   12,  24,   36,   60,     120,
+                        240, 360, 480, 600, 1.5, 7.25, 25.8, 100.01, 599.99};
+
+// The fraction the calculation hands to the annuity functions: percent times 0.01.
+double fraction(double percent) {
+    return percent * 0.01;
+}
+
+double cents(double value) {
+    return std::round(value * 100) / 100;
+}
+
+// A reproducible stream of random numbers, the same on every standard library.
+class SplitMix {
+public:
+    explicit SplitMix(std::uint64_t seed) : state_(seed) {}
+    double uniform() {
+        state_ += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-53;
+    }
+    double log_uniform(double low, double high) { return low * std::pow(high / low, uniform()); }
+    bool coin() { return uniform() < 0.5; }
+
+private:
+    std::uint64_t state_;
+};
+
+struct RandomLoan {
+    double amount, percent, term;
+    int due;
+};
+
+RandomLoan random_loan(SplitMix& random) {
+    RandomLoan loan{};
+    loan.amount = random.log_uniform(0.01, 1e9);
+    if (random.coin()) {
+        loan.amount = std::max(0.01, cents(loan.amount));
+    }
+    loan.percent = random.log_uniform(1e-9, 30);
+    if (random.uniform() < 0.15) {
+        loan.percent = -random.log_uniform(1e-9, 50);
+    } else if (random.coin() && loan.percent >= 0.01) {
+        loan.percent = cents(loan.percent);
+    }
+    loan.term = 1 + std::floor(random.uniform() * 600);
+    if (random.coin()) {
+        loan.term = std::min(600.0, cents(1 + random.uniform() * 599));
+    }
+    loan.due = random.coin() ? 1 : 0;
+    return loan;
+}
+
+double move_ulps(double value, int ulps) {
+    const double toward = ulps > 0 ? DBL_MAX : -DBL_MAX;
+    for (int i = 0; i < std::abs(ulps); ++i) {
+        value = std::nextafter(value, toward);
+    }
+    return value;
+}
+
+double relative_move(quad moved, quad base) {
+    if (moved == base) {
+        return 0;
+    }
+    if (base == 0 || isnanq(moved) || isinfq(moved)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return static_cast<double>(fabsq((moved - base) / base));
+}
+
+// The reference is representable as a double result: finite and in range.
+bool fits_double(quad value) {
+    return !isnanq(value) && fabsq(value) <= DBL_MAX;
+}
+
+std::string describe(const char* name, std::initializer_list<double> inputs) {
+    std::ostringstream out;
+    out.precision(17);
+    out << name << '(';
+    const char* separator = "";
+    for (double v : inputs) {
+        out << separator << v;
+        separator = ", ";
+    }
+    out << ')';
+    return out.str();
+}
+
+// What one function did over the grid.
+class Tally {
+public:
+    Tally(const char* function, double goal) : function_(function), goal_(goal) {}
+
+    void result(const std::string& call, quad expected, double got, double conditioning) {
+        const double error = relative_move(got, expected);
+        Worst& worst = conditioning < well_conditioned ? worst_well_ : worst_ill_;
+        (conditioning < well_conditioned ? well_ : ill_) += 1;
+        if (error >= worst.error) {
+            worst = {error, call, reference::text(expected), got, conditioning};
+        }
+        if (conditioning < well_conditioned && error > goal_) {
+            fail(call + " = " + reference::text(expected) + ", got " + format(got) +
+                 " (relative error " + format(error) + ")");
+        }
+    }
+
+    void no_result() { ++none_; }
+    void apart() { ++apart_; }
+
+    void fail(const std::string& what) {
+        if (static_cast<int>(failures_.size()) < shown_failures) {
+            failures_.push_back(what);
+        }
+        ++failure_count_;
+    }
+
+    void report() const {
+        std::printf("%s: %d well-conditioned, %d ill-conditioned, %d with no result", function_,
+                    well_, ill_, none_);
+        if (apart_ != 0) {
+            std::printf(", %d beyond the range of a double", apart_);
+        }
+        std::printf("\n");
+        print("worst well-conditioned", worst_well_);
+        print("worst ill-conditioned ", worst_ill_);
+        std::fflush(stdout);
+        for (const auto& f : failures_) {
+            ADD_FAILURE() << function_ << ": " << f;
+        }
+        if (failure_count_ > shown_failures) {
+            ADD_FAILURE() << function_ << ": " << failure_count_ - shown_failures
+                          << " more failures";
+        }
+    }
+
+private:
+    struct Worst {
+        double error = -1;
+        std::string call, expected;
+        double got = 0, conditioning = 0;
+    };
+
+    static std::string format(double v) {
+        std::ostringstream out;
+        out.precision(17);
+        out << v;
+        return out.str();
+    }
+
+    static void print(const char* what, const Worst& w) {
+        if (w.error < 0) {
+            return;
+        }
+        std::printf("  %s: relative error %.3g at %s: expected %s, got %.17g "
+                    "(2-ulp move of the answer %.3g)\n",
+                    what, w.error, w.call.c_str(), w.expected.c_str(), w.got, w.conditioning);
+    }
+
+    const char* function_;
+    double goal_;
+    int well_ = 0, ill_ = 0, none_ = 0, apart_ = 0, failure_count_ = 0;
+    Worst worst_well_, worst_ill_;
+    std::vector<std::string> failures_;
+};
+
+// The largest relative move of ref's answer when one of the inputs moves by ±2 ulps.
+// Inputs that are zero are exact constants (the future value, a rate typed as 0).
+template <std::size_t N>
+double conditioning(const std::function<quad(const std::array<double, N>&)>& ref,
+                    const std::array<double, N>& inputs, quad base) {
+    double worst = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (inputs[i] == 0) {
+            continue;
+        }
+        for (int ulps : {-2, 2}) {
+            std::array<double, N> moved = inputs;
+            moved[i] = move_ulps(moved[i], ulps);
+            worst = std::max(worst, relative_move(ref(moved), base));
+        }
+    }
+    return worst;
+}
+
+// Runs one closed-form function on a case: its inputs minus the due, in its order.
+void check_closed_form(Tally& tally, const char* name,
+                       const std::function<double(const std::array<double, 4>&, int)>& function,
+                       const std::function<quad(const std::array<double, 4>&, int)>& ref,
+                       const std::array<double, 4>& inputs, int due) {
+    const std::string call =
+        describe(name, {inputs[0], inputs[1], inputs[2], inputs[3], static_cast<double>(due)});
+    const quad expected = ref(inputs, due);
+    double got = 0;
+    try {
+        got = function(inputs, due);
+    } catch (const RuntimeError& e) {
+        if (e.kind() != ErrorKind::InvalidArgument) {
+            tally.fail(call + ": wrong error kind");
+        }
+        if (fits_double(expected)) {
+            tally.fail(call + " = " + reference::text(expected) + ", got an error: " + e.what());
+        } else {
+            tally.no_result();
+        }
+        return;
+    }
+    if (!fits_double(expected)) {
+        tally.fail(call + " has no finite result, got " + std::to_string(got));
+        return;
+    }
+    const std::function<quad(const std::array<double, 4>&)> at_due =
+        [&](const std::array<double, 4>& in) { return ref(in, due); };
+    tally.result(call, expected, got, conditioning<4>(at_due, inputs, expected));
+}
+
+using Inputs = std::array<double, 4>;
+
+TEST(Accuracy, Payment) {
+    Tally tally("payment", 1e-13);
+    const auto function = [](const Inputs& in, int due) {
+        return payment(in[0], in[1], in[2], in[3], due);
+    };
+    const auto ref = [](const Inputs& in, int due) {
+        return reference::payment(in[0], in[1], in[2], in[3], due);
+    };
+    for (double amount : amounts) {
+        for (double percent : percents) {
+            for (double term : terms) {
+                for (int due : {0, 1}) {
+                    check_closed_form(tally, "payment", function, ref,
+                                      {fraction(percent), term, -amount, 0}, due);
+                }
+            }
+        }
+    }
+    SplitMix random(1);
+    for (int i = 0; i < 6000; ++i) {
+        const RandomLoan l = random_loan(random);
+        const double balloon = random.coin() ? 0 : 0.4 * l.amount;
+        check_closed_form(tally, "payment", function, ref,
+                          {fraction(l.percent), l.term, -l.amount, balloon}, l.due);
+    }
+    tally.report();
+}
+
+TEST(Accuracy, PresentValue) {
+    Tally tally("present_value", 1e-13);
+    const auto function = [](const Inputs& in, int due) {
+        return present_value(in[0], in[1], in[2], in[3], due);
+    };
+    const auto ref = [](const Inputs& in, int due) {
+        return reference::present_value(in[0], in[1], in[2], in[3], due);
+    };
+    // The instalment takes the amounts' range.
+    for (double instalment : amounts) {
+        for (double percent : percents) {
+            for (double term : terms) {
+                for (int due : {0, 1}) {
+                    check_closed_form(tally, "present_value", function, ref,
+                                      {fraction(percent), term, -instalment, 0}, due);
+                }
+            }
+        }
+    }
+    SplitMix random(2);
+    for (int i = 0; i < 6000; ++i) {
+        const RandomLoan l = random_loan(random);
+        const double balloon = random.coin() ? 0 : -4 * l.amount;
+        check_closed_form(tally, "present_value", function, ref,
+                          {fraction(l.percent), l.term, -l.amount, balloon}, l.due);
+    }
+    tally.report();
+}
+
+// The instalment of a loan, exact to a double or rounded to cents as a person types it;
+// periods and rate are asked to find the term and the rate back.
+double instalment_of(double amount, double rate, double term, double fv, int due, bool typed) {
+    const double exact = static_cast<double>(reference::payment(rate, term, -amount, fv, due));
+    return typed ? cents(exact) : exact;
+}
+
+TEST(Accuracy, Periods) {
+    Tally tally("periods", 1e-13);
+    const auto function = [](const Inputs& in, int due) {
+        return periods(in[0], in[1], in[2], in[3], due);
+    };
+    const auto ref = [](const Inputs& in, int due) {
+        return reference::periods(in[0], in[1], in[2], in[3], due);
+    };
+    for (double amount : amounts) {
+        for (double percent : percents) {
+            for (double term : terms) {
+                for (int due : {0, 1}) {
+                    for (bool typed : {false, true}) {
+                        const double r = fraction(percent);
+                        const double instalment = instalment_of(amount, r, term, 0, due, typed);
+                        check_closed_form(tally, "periods", function, ref,
+                                          {r, -instalment, amount, 0}, due);
+                    }
+                }
+            }
+        }
+    }
+    SplitMix random(3);
+    for (int i = 0; i < 6000; ++i) {
+        const RandomLoan l = random_loan(random);
+        const double r = fraction(l.percent);
+        const double balloon = random.coin() ? 0 : -0.4 * l.amount;
+        const double instalment = instalment_of(l.amount, r, l.term, balloon, l.due, random.coin());
+        check_closed_form(tally, "periods", function, ref, {r, -instalment, l.amount, balloon},
+                          l.due);
+    }
+    tally.report();
+}
+
+// One rate case: the reference decides whether a rate above −100 % exists; where one does
+// the function must find it, where none does (or every rate fits) it must refuse.
+void check_rate(Tally& tally, double nper, double pmt, double pv, int due) {
+    const std::string call = describe("rate", {nper, pmt, pv, 0.0, static_cast<double>(due)});
+    const reference::RateRoot root = reference::rate(nper, pmt, pv, 0, due);
+    if (root.kind == reference::RateKind::Several) {
+        tally.fail(call + ": the reference found more than one rate");
+        return;
+    }
+    const bool exists = root.kind == reference::RateKind::Found;
+    const quad expected = root.rate();
+    // A rate above −100 % that no double above −1 can hold, or beyond the largest double.
+    const bool representable =
+        exists && static_cast<double>(expected) > -1 && fits_double(expected);
+    double got = 0;
+    try {
+        got = rate(nper, pmt, pv, 0, due);
+    } catch (const RuntimeError& e) {
+        if (e.kind() != ErrorKind::InvalidArgument) {
+            tally.fail(call + ": wrong error kind");
+        }
+        if (representable) {
+            tally.fail(call + " = " + reference::text(expected) + ", got an error: " + e.what());
+        } else if (exists) {
+            tally.apart();
+        } else {
+            tally.no_result();
+        }
+        return;
+    }
+    if (!exists) {
+        tally.fail(call + " has no rate, got " + std::to_string(got));
+        return;
+    }
+    if (!representable) {
+        tally.apart();
+        return;
+    }
+    // Conditioning: the root of the relation with one input moved by ±2 ulps.
+    double worst = 0;
+    const quad slope = reference::slope(reference::Relation{nper, pmt, pv, 0, due}, root.x);
+    const std::array<double, 3> inputs{nper, pmt, pv};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        for (int ulps : {-2, 2}) {
+            std::array<double, 3> moved = inputs;
+            moved[i] = move_ulps(moved[i], ulps);
+            const reference::Relation f{moved[0], moved[1], moved[2], 0, due};
+            worst = std::max(
+                worst, relative_move(expm1q(reference::moved_rate(f, root.x, slope)), expected));
+        }
+    }
+    tally.result(call, expected, got, worst);
+}
+
+TEST(Accuracy, Rate) {
+    Tally tally("rate", 1e-12);
+    for (double amount : amounts) {
+        for (double percent : percents) {
+            for (double term : terms) {
+                for (int due : {0, 1}) {
+                    for (bool typed : {false, true}) {
+                        const double instalment =
+                            instalment_of(amount, fraction(percent), term, 0, due, typed);
+                        check_rate(tally, term, -instalment, amount, due);
+                    }
+                }
+            }
+        }
+    }
+    // Where no rate exists, or every rate fits: instalments of the amount's own sign or of
+    // nothing, and, due at the start, a first instalment that already pays it all.
+    for (double amount : amounts) {
+        for (double term : terms) {
+            for (int due : {0, 1}) {
+                check_rate(tally, term, amount / term, amount, due);
+                check_rate(tally, term, 0, amount, due);
+                check_rate(tally, term, -amount * 1.5, amount, 1);
+                check_rate(tally, term, -amount, amount, 1);
+                check_rate(tally, term, -std::nextafter(amount, 0.0), amount, 1);
+            }
+        }
+    }
+    SplitMix random(4);
+    for (int i = 0; i < 4000; ++i) {
+        const RandomLoan l = random_loan(random);
+        const double instalment =
+            instalment_of(l.amount, fraction(l.percent), l.term, 0, l.due, random.coin());
+        check_rate(tally, l.term, -instalment, l.amount, l.due);
+    }
+    tally.report();
+}
+
+} // namespace
+} // namespace vantelo
