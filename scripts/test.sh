@@ -33,3 +33,24 @@ done
 desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
 echo "Window tests on Xvfb and packaging checks passed."
+
+# --- Sanitized tests (AddressSanitizer, UndefinedBehaviorSanitizer) ---
+# The whole suite once more, built to stop at the first memory or undefined-behaviour
+# error, then the window tests on Xvfb too. Leaks of third-party libraries are suppressed
+# in scripts/lsan.supp, each with its reason.
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+echo "Sanitized tests passed."
+
+# --- Fuzzing, short ---
+# Every libFuzzer target for a few seconds from its seeds; fuzz/run-long.sh runs longer.
+scripts/ensure-packages.sh clang libclang-rt-14-dev
+fuzz/run-long.sh 10

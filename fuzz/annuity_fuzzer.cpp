@@ -1,0 +1,203 @@
+// The four annuity functions on arbitrary doubles and dues. The first byte picks the
+// function, the second is the due (any small integer), then come its doubles in its own
+// order. Checks that each gives a finite result (a rate above −100 %) or the
+// invalid-argument error and nothing else, and that a result satisfies the relation.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "calc/annuity.h"
+#include "calc/errors.h"
+#include "fuzz_support.h"
+
+namespace vantelo::fuzzing {
+namespace {
+
+struct Loan {
+    double rate, nper, pmt, pv, fv;
+    int due;
+    std::optional<double> guess;
+};
+
+std::string describe(const char* function, const Loan& l) {
+    std::ostringstream out;
+    out.precision(17);
+    out << function << ": rate " << l.rate << ", nper " << l.nper << ", pmt " << l.pmt << ", pv "
+        << l.pv << ", fv " << l.fv << ", due " << l.due;
+    if (l.guess) {
+        out << ", guess " << *l.guess;
+    }
+    return out.str();
+}
+
+// The relation's value over the sum of its terms' sizes, in extended precision; NaN
+// where extended precision cannot tell (a term beyond its range).
+long double relative_residual(const Loan& l) {
+    using ld = long double;
+    const ld r = l.rate, n = l.nper;
+    ld terms[3];
+    if (r == 0) {
+        terms[0] = l.pv;
+        terms[1] = static_cast<ld>(l.pmt) * n;
+    } else {
+        const ld u = n * std::log1p(r);
+        terms[0] = l.pv * std::exp(u);
+        terms[1] = l.pmt * (l.due != 0 ? 1 + r : 1) * std::expm1(u) / r;
+    }
+    terms[2] = l.fv;
+    const ld size = std::fabs(terms[0]) + std::fabs(terms[1]) + std::fabs(terms[2]);
+    if (!std::isfinite(size) || !std::isnormal(size)) {
+        return NAN;
+    }
+    return std::fabs(terms[0] + terms[1] + terms[2]) / size;
+}
+
+// The result is held to the relation where every input is zero or of a size from 1e-150
+// to 1e150. Beyond, an intermediate of the closed forms (expm1(u)/r with a rate of 1e139
+// and a term of 1e-210, say) can leave the range of doubles although the result would
+// not, and a number below the normal doubles carries only a few bits; there the result is
+// only checked to be finite or the invalid-argument error.
+bool full_precision(const Loan& l) {
+    for (double v : {l.rate, l.nper, l.pmt, l.pv, l.fv}) {
+        if (v != 0 && !(std::fabs(v) >= 1e-150 && std::fabs(v) <= 1e150)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The closed forms of present value and payment in extended precision.
+long double closed_present_value(const Loan& l) {
+    using ld = long double;
+    const ld r = l.rate, n = l.nper;
+    if (r == 0) {
+        return -l.fv - l.pmt * n;
+    }
+    const ld u = n * std::log1p(r);
+    return -(l.fv + l.pmt * (l.due != 0 ? 1 + r : 1) * std::expm1(u) / r) / std::exp(u);
+}
+
+long double closed_payment(const Loan& l) {
+    using ld = long double;
+    const ld r = l.rate, n = l.nper;
+    if (r == 0) {
+        return -(static_cast<ld>(l.pv) + l.fv) / n;
+    }
+    const ld u = n * std::log1p(r);
+    return -(l.pv * std::exp(u) + l.fv) / ((l.due != 0 ? 1 + r : 1) * std::expm1(u) / r);
+}
+
+// The result put in as the unknown must satisfy the relation, or be a result below the
+// normal doubles (its relative precision lost to underflow) whose exact value, the closed
+// form where there is one, is that small too.
+void check_result(const char* function, Loan loan, double Loan::*unknown, double result,
+                  long double tolerance, long double (*closed_form)(const Loan&) = nullptr) {
+    check(std::isfinite(result), describe(function, loan) + ": a result that is not finite");
+    if (!full_precision(loan)) {
+        return;
+    }
+    loan.*unknown = result;
+    if (!(relative_residual(loan) > tolerance)) {
+        return;
+    }
+    const bool underflow = !std::isnormal(result) && closed_form != nullptr &&
+                           std::fabs(closed_form(loan)) <= 2 * std::numeric_limits<double>::min();
+    check(underflow, describe(function, loan) + ": the result misses the relation");
+}
+
+// The relation at x = log(1 + r), in extended precision.
+long double relation_at(const Loan& l, long double x) {
+    const long double u = l.nper * x;
+    const long double annuity = l.pmt * (l.due != 0 ? std::exp(x) : 1.0L);
+    if (x == 0) {
+        return l.pv + static_cast<long double>(l.pmt) * l.nper + l.fv;
+    }
+    return l.pv * std::exp(u) + annuity * (std::expm1(u) / std::expm1(x)) + l.fv;
+}
+
+// A rate found by a search is a root to within the precision of a double: the relation
+// nearly vanishes there, or changes sign within a few ulps of it. Near −100 % a double
+// holds 1 + r to few digits, so the second test is the one that can tell.
+bool near_a_root(const Loan& l) {
+    if (!full_precision(l)) {
+        return true;
+    }
+    const long double residual = relative_residual(l);
+    if (!(residual > 1e-6L)) {
+        return true;
+    }
+    const double r = l.rate;
+    const double below = std::nextafter(std::nextafter(r, -2.0), -2.0);
+    const double above = std::nextafter(std::nextafter(r, 2.0), 2.0);
+    const long double x = std::log1p(static_cast<long double>(r));
+    const long double x_below = below > -1 ? std::log1p(static_cast<long double>(below)) : x - 1;
+    const long double x_above = std::log1p(static_cast<long double>(above));
+    const long double f_below = relation_at(l, x_below), f_above = relation_at(l, x_above);
+    return std::isfinite(f_below) && std::isfinite(f_above) && (f_below > 0) != (f_above > 0);
+}
+
+} // namespace
+} // namespace vantelo::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vantelo;
+    using namespace vantelo::fuzzing;
+    if (size < 2) {
+        return 0;
+    }
+    const int function = data[0] % 4;
+    const int due = static_cast<std::int8_t>(data[1]);
+    double values[5] = {};
+    std::memcpy(values, data + 2, std::min(size - 2, sizeof values));
+    const auto [a, b, c, d, e] = values;
+
+    Loan loan{};
+    loan.due = due;
+    const char* name = "";
+    try {
+        switch (function) {
+        case 0:
+            name = "present_value";
+            loan = {a, b, c, 0, d, due, std::nullopt};
+            check_result(name, loan, &Loan::pv, present_value(a, b, c, d, due), 1e-9L,
+                         closed_present_value);
+            break;
+        case 1:
+            name = "payment";
+            loan = {a, b, 0, c, d, due, std::nullopt};
+            check_result(name, loan, &Loan::pmt, payment(a, b, c, d, due), 1e-9L, closed_payment);
+            break;
+        case 2:
+            name = "periods";
+            loan = {a, 0, b, c, d, due, std::nullopt};
+            check_result(name, loan, &Loan::nper, periods(a, b, c, d, due), 1e-9L);
+            break;
+        default: {
+            name = "rate";
+            loan = {0, a, b, c, d, due, std::nullopt};
+            // A guess, when the fifth value is one; rates at or below −100 % are ignored.
+            const std::optional<double> guess =
+                std::isfinite(e) && e != 0 ? std::optional(e) : std::nullopt;
+            loan.guess = guess;
+            const double r = rate(a, b, c, d, due, guess);
+            check(r > -1, describe(name, loan) + ": a rate at or below −100 %");
+            check(std::isfinite(r), describe(name, loan) + ": a rate that is not finite");
+            loan.rate = r;
+            check(near_a_root(loan), describe(name, loan) + ": no root of the relation there");
+        }
+        }
+    } catch (const RuntimeError& error) {
+        check(error.kind() == ErrorKind::InvalidArgument,
+              describe(name, loan) + ": an error other than the invalid argument");
+    } catch (const std::exception& error) {
+        fail(describe(name, loan) + ": unexpected exception " + error.what());
+    }
+    return 0;
+}
