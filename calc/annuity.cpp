@@ -53,9 +53,11 @@ double finite_result(double result, const char* name, std::initializer_list<doub
 // (1+r)^n − 1 = expm1(u). For u ≤ 0 the relation is used as it stands; for u > 0 it is
 // divided by (1+r)^n, which keeps every term finite and leaves its sign.
 struct Growth {
-    bool scaled;   // the relation was divided by (1+r)^n
     double u;      // log (1+r)^n
     double factor; // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
+
+    // Where (1+r)^n grows the relation is divided by it.
+    bool scaled() const { return u > 0; }
 };
 
 // value·e^exponent, also where e^exponent alone would leave the range of doubles while
@@ -68,21 +70,21 @@ double times_exp(double value, double exponent) {
     return std::copysign(std::exp(std::log(std::fabs(value)) + exponent), value);
 }
 
-// ((1+r)^n − 1)/r, or, scaled, that divided by (1+r)^n, from u = n·log(1+r). Where u would
+// ((1+r)^n − 1)/r, or, for u > 0, that divided by (1+r)^n, from u = n·log(1+r). Where u would
 // sink below the normal doubles (a term or a rate near 1e-300) and lose its digits, the
 // factor is its limit n·log(1+r)/r, to which it is then equal in every digit a double
 // holds.
-double growth_factor(double u, double nper, double log1p_rate, double rate, bool scaled) {
+double growth_factor(double u, double nper, double log1p_rate, double rate) {
     if (std::fabs(u) < 1e-280) {
         return nper * (log1p_rate / rate);
     }
-    return scaled ? -std::expm1(-u) / rate : std::expm1(u) / rate;
+    return u > 0 ? -std::expm1(-u) / rate : std::expm1(u) / rate;
 }
 
 Growth growth(double rate, double nper) {
     const double log1p_rate = std::log1p(rate);
     const double u = nper * log1p_rate;
-    return {u > 0, u, growth_factor(u, nper, log1p_rate, rate, u > 0)};
+    return {u, growth_factor(u, nper, log1p_rate, rate)};
 }
 
 double due_factor(double rate, int due) {
@@ -122,7 +124,8 @@ double present_value(double rate, double nper, double pmt, double fv, int due) {
     }
     const Growth g = growth(rate, nper);
     const double annuity = pmt * due_factor(rate, due) * g.factor;
-    const double pv = g.scaled ? -(times_exp(fv, -g.u) + annuity) : -times_exp(fv + annuity, -g.u);
+    const double pv =
+        g.scaled() ? -(times_exp(fv, -g.u) + annuity) : -times_exp(fv + annuity, -g.u);
     return finite_result(pv, "present_value", args);
 }
 
@@ -133,7 +136,7 @@ double payment(double rate, double nper, double pv, double fv, int due) {
         return finite_result(-(pv + fv) / nper, "payment", args);
     }
     const Growth g = growth(rate, nper);
-    const double owed = g.scaled ? pv + times_exp(fv, -g.u) : times_exp(pv, g.u) + fv;
+    const double owed = g.scaled() ? pv + times_exp(fv, -g.u) : times_exp(pv, g.u) + fv;
     return finite_result(-owed / (due_factor(rate, due) * g.factor), "payment", args);
 }
 
@@ -221,7 +224,7 @@ struct Relation {
         const double rate = std::expm1(x);
         const double u = nper * x;
         const double payments = pmt * (due != 0 ? std::exp(x) : 1.0);
-        const double factor = growth_factor(u, nper, x, rate, u > 0);
+        const double factor = growth_factor(u, nper, x, rate);
         double terms[3];
         if (u <= 0) {
             terms[0] = times_exp(pv, u);

@@ -28,8 +28,6 @@ public:
     // included, comes back unchanged. Never throws.
     std::string format_text(std::string_view text, const Separators& separators) const;
 
-    int decimals() const noexcept { return max_decimals_; }
-
 private:
     int min_integer_digits_ = 0;
     int min_decimals_ = 0;

@@ -170,10 +170,10 @@ void MainWindow::createControls() {
         place(box, control, twips, caption);
         return box;
     };
-    frame1_ = frame(Control::Frame1, "Calcular", {120, 0, 4695, 975});
-    frame2_ = frame(Control::Frame2, "Dados", {120, 960, 4695, 3135});
-    frame3_ = frame(Control::Frame3, "Mais Resultados", {120, 4200, 6135, 735});
-    frame4_ = frame(Control::Frame4, "Opções", {5040, 0, 1335, 4095});
+    QGroupBox* const frame1 = frame(Control::Frame1, "Calcular", {120, 0, 4695, 975});
+    QGroupBox* const frame2 = frame(Control::Frame2, "Dados", {120, 960, 4695, 3135});
+    QGroupBox* const frame3 = frame(Control::Frame3, "Mais Resultados", {120, 4200, 6135, 735});
+    QGroupBox* const frame4 = frame(Control::Frame4, "Opções", {5040, 0, 1335, 4095});
 
     const struct {
         Control control;
@@ -186,11 +186,11 @@ void MainWindow::createControls() {
         {Control::Option4, "Prestação", {2760, 600, 1695, 255}},
     };
     for (size_t i = 0; i < 4; ++i) {
-        options_[i] = new QRadioButton(QString::fromUtf8(options[i].caption), frame1_);
+        options_[i] = new QRadioButton(QString::fromUtf8(options[i].caption), frame1);
         place(options_[i], options[i].control, options[i].twips, option);
     }
 
-    entrada_ = new RightBoxCheckBox(QStringLiteral("Entrada?"), frame2_);
+    entrada_ = new RightBoxCheckBox(QStringLiteral("Entrada?"), frame2);
     place(entrada_, Control::Entrada, {120, 360, 2055, 375}, regular);
 
     const struct {
@@ -217,24 +217,24 @@ void MainWindow::createControls() {
     };
     QLineEdit* fields[4] = {};
     for (size_t i = 0; i < 4; ++i) {
-        labels_[i] = new QLabel(QString::fromUtf8(data[i].caption), frame2_);
-        place(labels_[i], data[i].label, data[i].labelTwips, regular);
-        fields[i] = new QLineEdit(frame2_);
+        auto* label = new QLabel(QString::fromUtf8(data[i].caption), frame2);
+        place(label, data[i].label, data[i].labelTwips, regular);
+        fields[i] = new QLineEdit(frame2);
         place(fields[i], data[i].field, data[i].fieldTwips, bold);
         fields[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // The label names its field for a screen reader; no access key.
-        labels_[i]->setBuddy(fields[i]);
+        label->setBuddy(fields[i]);
     }
     financiamento_ = fields[0];
     juros_ = fields[1];
     meses_ = fields[2];
     prestação_ = fields[3];
 
-    resultados_ = new QLineEdit(frame3_);
+    resultados_ = new QLineEdit(frame3);
     place(resultados_, Control::Resultados, {120, 240, 5895, 435}, regular);
     resultados_->setAlignment(Qt::AlignCenter);
     resultados_->setReadOnly(true);
-    resultados_->setAccessibleName(frame3_->title());
+    resultados_->setAccessibleName(frame3->title());
 
     const struct {
         Control control;
@@ -247,7 +247,7 @@ void MainWindow::createControls() {
     };
     QPushButton* pushButtons[5] = {};
     for (size_t i = 0; i < 5; ++i) {
-        pushButtons[i] = new QPushButton(QString::fromUtf8(buttons[i].caption), frame4_);
+        pushButtons[i] = new QPushButton(QString::fromUtf8(buttons[i].caption), frame4);
         place(pushButtons[i], buttons[i].control, {120, buttons[i].top, 1095, 495}, regular);
         // Enter and Esc click nothing.
         pushButtons[i]->setAutoDefault(false);

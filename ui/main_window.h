@@ -11,8 +11,6 @@
 #include "ui/upkeep.h"
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -57,13 +55,8 @@ private:
     MessagePresenter present_;
 
     std::array<QWidget*, 24> controls_{};
-    QGroupBox* frame1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QGroupBox* frame3_ = nullptr;
-    QGroupBox* frame4_ = nullptr;
     QRadioButton* options_[4] = {};
     QCheckBox* entrada_ = nullptr;
-    QLabel* labels_[4] = {};
     QLineEdit* financiamento_ = nullptr;
     QLineEdit* juros_ = nullptr;
     QLineEdit* meses_ = nullptr;
