@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh \
     g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
     qt6-base-dev fonts-dejavu-core fonts-liberation xvfb xauth \
+    debhelper lintian man-db \
     desktop-file-utils appstream
 
 jobs=$(nproc)
@@ -30,9 +31,57 @@ for icon in 16x16/apps/com.example.vantelo.png 32x32/apps/com.example.vantelo.pn
     scalable/apps/com.example.vantelo.svg; do
     test -f "$stage/share/icons/hicolor/$icon"
 done
+test -f "$stage/share/man/man1/vantelo.1"
+test -f "$stage/share/man/pt_BR/man1/vantelo.1"
 desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
 echo "Window tests on Xvfb and packaging checks passed."
+
+# --- Debian package ---
+# The package a user installs: built from a copy of the tree by scripts/package.sh, clean
+# under lintian, and holding exactly the program, its desktop files and manual pages.
+scripts/package.sh
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+arch=$(dpkg --print-architecture)
+deb="build-deb/vantelo_${version}_$arch.deb"
+lintian --fail-on error,warning --info --pedantic "build-deb/vantelo_${version}_$arch.changes"
+
+expected="usr/bin/vantelo
+usr/share/applications/com.example.vantelo.desktop
+usr/share/doc/vantelo/changelog.gz
+usr/share/doc/vantelo/copyright
+usr/share/icons/hicolor/16x16/apps/com.example.vantelo.png
+usr/share/icons/hicolor/32x32/apps/com.example.vantelo.png
+usr/share/icons/hicolor/scalable/apps/com.example.vantelo.svg
+usr/share/man/man1/vantelo.1.gz
+usr/share/man/pt_BR/man1/vantelo.1.gz
+usr/share/metainfo/com.example.vantelo.metainfo.xml"
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | sort)
+if [[ "$files" != "$expected" ]]; then
+    echo "$deb holds other files than expected:" >&2
+    diff <(echo "$expected") <(echo "$files") >&2 || true
+    exit 1
+fi
+grep -q '^-rwxr-xr-x root/root .* \./usr/bin/vantelo$' <<<"$listing"
+
+# Both manual pages carry the version, and each is in its language.
+for page in man1/vantelo.1.gz:calculator pt_BR/man1/vantelo.1.gz:calculadora; do
+    text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/${page%%:*}" |
+        MANWIDTH=80 man -l - 2>/dev/null)
+    grep -q "^vantelo $version " <<<"$text"
+    grep -q "vantelo - ${page##*:} " <<<"$text"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for need in fonts-liberation libqt6widgets6 libc6; do
+    if ! grep -qE "(^|, )$need( |,|$)" <<<"$depends"; then
+        echo "$deb does not depend on $need: Depends: $depends" >&2
+        exit 1
+    fi
+done
+[[ $(dpkg-deb -f "$deb" Recommends) == qt6-translations-l10n ]]
+echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes."
 
 # --- Sanitized tests (AddressSanitizer, UndefinedBehaviorSanitizer) ---
 # The whole suite once more, built to stop at the first memory or undefined-behaviour
