@@ -20,9 +20,10 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));
+    const QLocale locale = QLocale::system();
+    vantelo::installQtTranslations(app, locale);
     vantelo::useFontSubstitutes();
 
-    const QLocale locale = QLocale::system();
     vantelo::MainWindow window(vantelo::separatorsOf(locale), [locale] {
         return vantelo::dateText(locale, QDateTime::currentDateTime()).toStdString();
     });

@@ -1,13 +1,17 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -96,13 +100,21 @@ void type(const QString& text) {
 
 const QString header = QStringLiteral("Meses               Prestações                   Total");
 
+bool inBrazilianPortuguese() {
+    const QLocale locale = QLocale::system();
+    return locale.language() == QLocale::Portuguese && locale.territory() == QLocale::Brazil;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { useFontSubstitutes(); }
+    void initTestCase() {
+        qtTranslated_ = installQtTranslations(*qApp, QLocale::system());
+        useFontSubstitutes();
+    }
 
     void cleanup() {
         // No window or box may outlive its test.
@@ -468,6 +480,55 @@ private slots:
         QVERIFY(tabela->isEnabled());
     }
 
+    // Qt's own texts follow the locale where Qt's translations are installed (the test
+    // command installs them): under pt_BR a field's context menu reads Portuguese.
+    void fieldMenuIsInTheLocaleLanguage() {
+        const bool portuguese = inBrazilianPortuguese();
+        if (portuguese) {
+            QVERIFY2(qtTranslated_, "Qt's translations are missing: install qt6-translations-l10n");
+        } else if (QLocale::system().language() != QLocale::English && qtTranslated_) {
+            QSKIP("Qt's texts are checked in English and Brazilian Portuguese only");
+        }
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QLineEdit* field = h.field(Control::Financiamento);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "This plugin does not support grabbing the keyboard");
+        }
+        const QPoint at(4, field->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QStringList captions;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions << action->text().section(QLatin1Char('\t'), 0, 0);
+            }
+        }
+        menu->close();
+        QTRY_VERIFY(menu.isNull()); // deleted on close
+        const QStringList expected =
+            portuguese
+                ? QStringList{"&Desfazer", "&Refazer", "Recor&tar",      "&Copiar",
+                              "C&olar",    "Excluir",  "Selecionar tudo"}
+                : QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+        QCOMPARE(captions, expected);
+    }
+
+    // Without translations for the locale nothing is installed and nothing is said.
+    void missingTranslationsAreNoError() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const qsizetype translators = qApp->findChildren<QTranslator*>().size();
+        QVERIFY(!installQtTranslations(*qApp, QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                       empty.path()));
+        QCOMPARE(qApp->findChildren<QTranslator*>().size(), translators);
+    }
+
     // A box opening, or another window taking the screen, is no loss of focus: the field
     // keeps its text as typed until the focus really moves to another control.
     void fieldKeepsItsTextWhenTheWindowLosesTheFocus() {
@@ -734,6 +795,8 @@ private slots:
     }
 
 private:
+    bool qtTranslated_ = false;
+
     // Fills the three inputs of the mode Prestação by mouse and keyboard.
     static void fill(Harness& h, const char* amount, const char* rate, const char* months) {
         const std::pair<Control, const char*> inputs[] = {
