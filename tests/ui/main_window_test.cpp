@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -7,8 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTranslator>
@@ -19,6 +22,7 @@
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
 #ifndef Q_MOC_RUN
 #include "calc/errors.h"
+#include "calc/table.h"
 #include "calc/window.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/help.h"
@@ -69,6 +73,13 @@ bool showActive(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Makes a box the window that takes the keys. Bare X servers activate none by themselves,
+// and Qt counts a box as active while its parent is.
+bool makeActive(QWidget* box) {
+    box->activateWindow();
+    return QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000);
+}
+
 // When a box closes, the window manager gives the activation back to the window; the
 // offscreen platform and a bare X server have none to do it.
 bool reactivate(QWidget& window) {
@@ -103,6 +114,27 @@ const QString header = QStringLiteral("Meses               Prestações         
 bool inBrazilianPortuguese() {
     const QLocale locale = QLocale::system();
     return locale.language() == QLocale::Portuguese && locale.territory() == QLocale::Brazil;
+}
+
+// The clipboard as another program reads it: on X, through xclip, which asks this
+// program for it while the test keeps handling events; elsewhere, as Qt holds it.
+QString clipboardSeenFromOutside() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return QGuiApplication::clipboard()->text();
+    }
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xclip.isEmpty()) {
+        return QStringLiteral("(xclip is not installed)");
+    }
+    QProcess reader;
+    reader.start(xclip,
+                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000)) {
+        reader.kill();
+        reader.waitForFinished();
+        return QStringLiteral("(xclip did not finish)");
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 } // namespace
@@ -478,6 +510,109 @@ private slots:
         QVERIFY(reactivate(h.window));
         QTRY_COMPARE(focused(), tabela);
         QVERIFY(tabela->isEnabled());
+    }
+
+    void everyBoxCopiesItsWholeText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("table") << "table" << int(Qt::Key_Enter);
+        QTest::newRow("help") << "help" << int(Qt::Key_Escape);
+        QTest::newRow("validation") << "validation" << int(Qt::Key_Return);
+        QTest::newRow("error") << "error" << int(Qt::Key_Escape);
+    }
+
+    // Every kind of box, real and modal: it shows exactly its text and title with the OK
+    // button only, in any locale; its text can be selected with the mouse; the copy key
+    // puts the whole text on the clipboard, lines ended by LF and TABs kept, while the
+    // focus stays on OK; Enter and Esc close it.
+    void everyBoxCopiesItsWholeText() {
+        QFETCH(QString, kind);
+        QFETCH(int, closeKey);
+        Harness h(en_us_separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        QString expectedTitle = QStringLiteral("Vantelo 3.0");
+        QString expected;
+        QWidget* trigger = nullptr;
+        if (kind == QLatin1String("table")) {
+            calculate(h);
+            expected = displayText(instalment_table("10,000.00", "2.00", 0, en_us_separators));
+            trigger = h.get(Control::Tabela);
+        } else if (kind == QLatin1String("help")) {
+            expected = displayText(help_text());
+            trigger = h.get(Control::Ajuda);
+        } else if (kind == QLatin1String("validation")) {
+            QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
+            fill(h, "10000", "2 %", "24");
+            expected = QStringLiteral("Juros Inválidos");
+            trigger = h.get(Control::Calcular);
+        } else {
+            // Calcular with no mode and empty fields: the trap's box, untitled.
+            expected = QString::fromUtf8(describe(ErrorKind::TypeMismatch));
+            expectedTitle = QStringLiteral("Vantelo");
+            trigger = h.get(Control::Calcular);
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        testing::BoxCloser closer;
+        expectRealBox();
+        QString text, title, okText, selected, copied;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        bool active = false, okFocusedFirst = false, okFocusedAfter = false;
+        QSize sizeBefore, sizeAfter;
+        closer.start(
+            [&](QMessageBox* box) {
+                text = box->text();
+                title = box->windowTitle();
+                buttons = box->standardButtons();
+                icon = box->icon();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                okText = ok->text();
+                sizeBefore = box->size();
+                active = makeActive(box);
+                okFocusedFirst = QApplication::focusWidget() == ok;
+                // A drag over the start of the text selects it, and the focus stays on OK.
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                const QPoint from(1, label->fontMetrics().height() / 2);
+                QTest::mousePress(label, Qt::LeftButton, {}, from);
+                QTest::mouseMove(label, from + QPoint(30, 0));
+                QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
+                selected = label->selectedText();
+                // The copy key takes the whole text all the same.
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
+                copied = QGuiApplication::clipboard()->text();
+                okFocusedAfter = QApplication::focusWidget() == ok;
+                sizeAfter = box->size();
+            },
+            static_cast<Qt::Key>(closeKey));
+        QTest::mouseClick(trigger, Qt::LeftButton);
+        QCOMPARE(closer.seen(), 1);
+        QVERIFY(!closer.forced());
+
+        QCOMPARE(text, expected);
+        QCOMPARE(title, expectedTitle);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(okText, QStringLiteral("OK"));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QVERIFY(active);
+        QVERIFY(okFocusedFirst);
+        QVERIFY2(!selected.isEmpty() && expected.startsWith(selected), qPrintable(selected));
+        QCOMPARE(copied, expected);
+        QVERIFY(!copied.contains(QLatin1Char('\r')));
+        QVERIFY(okFocusedAfter);
+        QCOMPARE(sizeAfter, sizeBefore);
+        if (kind == QLatin1String("table")) {
+            // Each of the 20 rows pastes into a spreadsheet as three cells.
+            const QStringList lines = copied.split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 23); // header, empty line, 20 rows, after the last line end
+            for (int row = 1; row <= 20; ++row) {
+                const QStringList cells = lines[row + 1].split(QLatin1Char('\t'));
+                QCOMPARE(cells.size(), 3);
+                QCOMPARE(cells[0], QString::number(row));
+            }
+        }
+        // Another program gets the same text from the clipboard, after the box is gone.
+        QCOMPARE(clipboardSeenFromOutside(), expected);
     }
 
     // Qt's own texts follow the locale where Qt's translations are installed (the test
