@@ -111,6 +111,17 @@ void type(const QString& text) {
 
 const QString header = QStringLiteral("Meses               Prestações                   Total");
 
+// The option of the mode group that is checked, or "(none)".
+QString checkedOption(Harness& h) {
+    for (Control option :
+         {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+        if (h.window.is_checked(option)) {
+            return QString::fromUtf8(control_name(option).data());
+        }
+    }
+    return QStringLiteral("(none)");
+}
+
 bool inBrazilianPortuguese() {
     const QLocale locale = QLocale::system();
     return locale.language() == QLocale::Portuguese && locale.territory() == QLocale::Brazil;
@@ -342,6 +353,50 @@ private slots:
         expectedBack.removeFirst();
         expectedBack << QStringLiteral("Option1");
         QCOMPARE(backward, expectedBack);
+        // Taking the focus by Tab checks no option.
+        QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    // An arrow key that moves the focus to another option checks it, from the start when
+    // none is checked; a key that moves nothing checks nothing. Tab then leaves the group
+    // at once, and Shift+Tab comes back to the checked option without changing it.
+    void arrowKeysCheckTheOptionTheyReach() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
+        // Financiamento and Taxa Juros above, Meses and Prestação below.
+        const struct {
+            Qt::Key key;
+            const char* focus;
+            const char* checked;
+        } steps[] = {
+            {Qt::Key_Up, "Option1", "(none)"},     {Qt::Key_Right, "Option2", "Option2"},
+            {Qt::Key_Down, "Option4", "Option4"},  {Qt::Key_Left, "Option3", "Option3"},
+            {Qt::Key_Up, "Option1", "Option1"},    {Qt::Key_Down, "Option3", "Option3"},
+            {Qt::Key_Right, "Option4", "Option4"},
+        };
+        QStringList walked, expected;
+        for (const auto& step : steps) {
+            press(step.key);
+            walked << focusedName() + QLatin1Char('/') + checkedOption(h);
+            expected << QString::fromUtf8(step.focus) + QLatin1Char('/') +
+                            QString::fromUtf8(step.checked);
+        }
+        QCOMPARE(walked, expected);
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Entrada"));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("Option4"));
+        QCOMPARE(checkedOption(h), QStringLiteral("Option4"));
+        // A click on a field and back by Shift+Tab changes nothing either.
+        QTest::mouseClick(h.field(Control::Financiamento), Qt::LeftButton);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("Option4"));
+        QCOMPARE(checkedOption(h), QStringLiteral("Option4"));
         QVERIFY(h.boxes.isEmpty());
     }
 
@@ -376,11 +431,10 @@ private slots:
         Harness h(separators);
         QVERIFY(showActive(h.window));
         QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
-        // The arrow keys move through the options; the space bar checks the one reached.
+        // The arrow keys move through the options, checking the one reached.
         press(Qt::Key_Down);
         press(Qt::Key_Right);
         QCOMPARE(focusedName(), QStringLiteral("Option4"));
-        press(Qt::Key_Space);
         QVERIFY(h.window.is_checked(Control::Option4));
         for (Control other : {Control::Option1, Control::Option2, Control::Option3}) {
             QVERIFY(!h.window.is_checked(other));
