@@ -27,6 +27,7 @@ constexpr QLatin1StringView qtOptionsWithValue[] = {
     "style"_L1,
     "stylesheet"_L1,
     "qmljsdebugger"_L1,
+    // X11 only
     "display"_L1,
     "name"_L1,
     "visual"_L1,
@@ -35,7 +36,12 @@ constexpr QLatin1StringView qtOptionsWithValue[] = {
     "title"_L1,
 };
 constexpr QLatin1StringView qtSwitches[] = {
-    "reverse"_L1, "testability"_L1, "widgetcount"_L1, "nograb"_L1, "dograb"_L1,
+    "reverse"_L1,
+    "testability"_L1,
+    "widgetcount"_L1,
+    // X11 only
+    "nograb"_L1,
+    "dograb"_L1,
 };
 constexpr QLatin1StringView qtOptionsWithJoinedValue[] = {
     "style="_L1,
@@ -54,9 +60,14 @@ bool startsWithOneOf(QStringView name, const QLatin1StringView (&prefixes)[N]) {
                        [name](QLatin1StringView prefix) { return name.startsWith(prefix); });
 }
 
+// An option as typed, without its dashes.
+QStringView withoutDashes(const QString& argument) {
+    return QStringView(argument).mid(argument.startsWith("--"_L1) ? 2 : 1);
+}
+
 // An option's name as typed, without its dashes and any "=value".
 QStringView optionName(const QString& argument) {
-    const QStringView name = QStringView(argument).mid(argument.startsWith("--"_L1) ? 2 : 1);
+    const QStringView name = withoutDashes(argument);
     return name.left(name.indexOf(u'='));
 }
 
@@ -69,7 +80,7 @@ QStringList withoutQtOptions(const QStringList& arguments) {
             kept << argument;
             continue;
         }
-        const QStringView name = QStringView(argument).mid(argument.startsWith("--"_L1) ? 2 : 1);
+        const QStringView name = withoutDashes(argument);
         if (isOneOf(name, qtOptionsWithValue)) {
             ++i; // its value, where one follows
         } else if (!isOneOf(name, qtSwitches) && !startsWithOneOf(name, qtOptionsWithJoinedValue)) {

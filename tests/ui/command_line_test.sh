@@ -48,6 +48,12 @@ for option in --version -v -version; do
     [[ -z "$err" ]] || fail "stderr not empty" "$option"
 done
 
+# Output that cannot be written is a failure, not a silent success.
+status=0
+"$program" --help >/dev/full 2>/dev/null || status=$?
+out="" err=""
+[[ $status -eq 1 ]] || fail "exit status $status on a full disk, not 1" --help ">/dev/full"
+
 # Qt's options before ours change nothing, with their values in either form.
 run 0 -platform offscreen -style=fusion --reverse --version
 [[ "$out" == "vantelo $version" ]] || fail "not \"vantelo $version\"" -platform offscreen -style=fusion --reverse --version
