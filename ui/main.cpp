@@ -2,16 +2,28 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/system.h"
 
 int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral(VANTELO_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTELO_VERSION));
+    // Answered before the application object exists, which needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const auto answer = vantelo::answerCommandLine(arguments)) {
+        return vantelo::deliver(*answer);
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vantelo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));
+    const QLocale locale = QLocale::system();
+    vantelo::installQtTranslations(app, locale);
     vantelo::useFontSubstitutes();
 
-    const QLocale locale = QLocale::system();
     vantelo::MainWindow window(vantelo::separatorsOf(locale), [locale] {
         return vantelo::dateText(locale, QDateTime::currentDateTime()).toStdString();
     });

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,31 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// An option button of the mode group. An arrow key that moves the focus to another option
+// of the group checks it, as the desktop's other programs do; Qt alone checks it only when
+// the option left was checked. Taking the focus by Tab or a click checks nothing.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QRadioButton::keyPressEvent(event);
+        checkOptionReached(event->key());
+    }
+
+private:
+    void checkOptionReached(int key) {
+        const bool arrow =
+            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        if (arrow && reached != nullptr && reached != this &&
+            reached->parentWidget() == parentWidget() && !reached->isChecked()) {
+            reached->click();
+        }
+    }
+};
+
 } // namespace
 
 MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter present,
@@ -186,7 +212,7 @@ void MainWindow::createControls() {
         {Control::Option4, "Prestação", {2760, 600, 1695, 255}},
     };
     for (size_t i = 0; i < 4; ++i) {
-        options_[i] = new QRadioButton(QString::fromUtf8(options[i].caption), frame1);
+        options_[i] = new OptionButton(QString::fromUtf8(options[i].caption), frame1);
         place(options_[i], options[i].control, options[i].twips, option);
     }
 

@@ -1,10 +1,13 @@
 #include "ui/message_box.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
@@ -42,9 +45,19 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
     box->setWindowModality(Qt::ApplicationModal);
     box->setStandardButtons(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon(QIcon());
-    // QMessageBox wraps a text wider than about 420 pixels, breaking the help's long lines
-    // and the table's rows. Make room for the widest line instead, within the screen.
+    // The text can be selected with the mouse, and the copy key puts the whole of it on the
+    // clipboard as plain text, lines ended by LF and TABs kept: the table pastes into a
+    // spreadsheet as its three columns.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* copy = new QShortcut(QKeySequence::Copy, box.get());
+    QObject::connect(copy, &QShortcut::activated, box.get(),
+                     [shown = box.get()] { QGuiApplication::clipboard()->setText(shown->text()); });
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        // A click into the text leaves the focus on OK.
+        label->setFocusPolicy(Qt::NoFocus);
+        // QMessageBox wraps a text wider than about 420 pixels, breaking the help's long
+        // lines and the table's rows. Make room for the widest line instead, within the
+        // screen.
         const int widest = naturalWidth(text, label->font());
         int limit = 900;
         if (const QScreen* screen = box->screen()) {

@@ -23,7 +23,8 @@ QString displayText(std::string_view text);
 qreal naturalWidth(const QString& text, const QFont& font);
 
 // A box with the OK button only, no icon anywhere (the style would give the OK button
-// one on a real display), plain text and the given title.
+// one on a real display), plain text and the given title. The copy key puts its whole
+// text on the clipboard.
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text,
                                             const QString& title);
 

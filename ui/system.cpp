@@ -1,8 +1,20 @@
 #include "ui/system.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QTranslator>
 
 namespace vantelo {
+
+bool installQtTranslations(QCoreApplication& app, const QLocale& locale, const QString& folder) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+        QCoreApplication::installTranslator(translator)) {
+        return true;
+    }
+    delete translator;
+    return false;
+}
 
 void useFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

@@ -1,12 +1,23 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
 
 #include "calc/numbers.h"
 
+class QCoreApplication;
+
 namespace vantelo {
+
+// Qt's own texts (a field's context menu, a box's buttons) in the locale's language, from
+// Qt's translations in the folder where they are installed. Without them Qt's texts stay
+// in English, silently. Call before the first widget is built; the application owns the
+// translator. Gives whether one was installed.
+bool installQtTranslations(
+    QCoreApplication& app, const QLocale& locale,
+    const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 // The window asks for "MS Sans Serif"; where it is missing, Liberation Sans has its
 // metrics, while the usual fallback is wide enough to clip the captions. Call once the

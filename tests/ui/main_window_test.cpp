@@ -1,13 +1,20 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -15,6 +22,7 @@
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
 #ifndef Q_MOC_RUN
 #include "calc/errors.h"
+#include "calc/table.h"
 #include "calc/window.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/help.h"
@@ -65,6 +73,13 @@ bool showActive(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Makes a box the window that takes the keys. Bare X servers activate none by themselves,
+// and Qt counts a box as active while its parent is.
+bool makeActive(QWidget* box) {
+    box->activateWindow();
+    return QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000);
+}
+
 // When a box closes, the window manager gives the activation back to the window; the
 // offscreen platform and a bare X server have none to do it.
 bool reactivate(QWidget& window) {
@@ -96,13 +111,53 @@ void type(const QString& text) {
 
 const QString header = QStringLiteral("Meses               Prestações                   Total");
 
+// The option of the mode group that is checked, or "(none)".
+QString checkedOption(Harness& h) {
+    for (Control option :
+         {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+        if (h.window.is_checked(option)) {
+            return QString::fromUtf8(control_name(option).data());
+        }
+    }
+    return QStringLiteral("(none)");
+}
+
+bool inBrazilianPortuguese() {
+    const QLocale locale = QLocale::system();
+    return locale.language() == QLocale::Portuguese && locale.territory() == QLocale::Brazil;
+}
+
+// The clipboard as another program reads it: on X, through xclip, which asks this
+// program for it while the test keeps handling events; elsewhere, as Qt holds it.
+QString clipboardSeenFromOutside() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return QGuiApplication::clipboard()->text();
+    }
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xclip.isEmpty()) {
+        return QStringLiteral("(xclip is not installed)");
+    }
+    QProcess reader;
+    reader.start(xclip,
+                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000)) {
+        reader.kill();
+        reader.waitForFinished();
+        return QStringLiteral("(xclip did not finish)");
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { useFontSubstitutes(); }
+    void initTestCase() {
+        qtTranslated_ = installQtTranslations(*qApp, QLocale::system());
+        useFontSubstitutes();
+    }
 
     void cleanup() {
         // No window or box may outlive its test.
@@ -298,6 +353,50 @@ private slots:
         expectedBack.removeFirst();
         expectedBack << QStringLiteral("Option1");
         QCOMPARE(backward, expectedBack);
+        // Taking the focus by Tab checks no option.
+        QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
+        QVERIFY(h.boxes.isEmpty());
+    }
+
+    // An arrow key that moves the focus to another option checks it, from the start when
+    // none is checked; a key that moves nothing checks nothing. Tab then leaves the group
+    // at once, and Shift+Tab comes back to the checked option without changing it.
+    void arrowKeysCheckTheOptionTheyReach() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
+        // Financiamento and Taxa Juros above, Meses and Prestação below.
+        const struct {
+            Qt::Key key;
+            const char* focus;
+            const char* checked;
+        } steps[] = {
+            {Qt::Key_Up, "Option1", "(none)"},     {Qt::Key_Right, "Option2", "Option2"},
+            {Qt::Key_Down, "Option4", "Option4"},  {Qt::Key_Left, "Option3", "Option3"},
+            {Qt::Key_Up, "Option1", "Option1"},    {Qt::Key_Down, "Option3", "Option3"},
+            {Qt::Key_Right, "Option4", "Option4"},
+        };
+        QStringList walked, expected;
+        for (const auto& step : steps) {
+            press(step.key);
+            walked << focusedName() + QLatin1Char('/') + checkedOption(h);
+            expected << QString::fromUtf8(step.focus) + QLatin1Char('/') +
+                            QString::fromUtf8(step.checked);
+        }
+        QCOMPARE(walked, expected);
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Entrada"));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("Option4"));
+        QCOMPARE(checkedOption(h), QStringLiteral("Option4"));
+        // A click on a field and back by Shift+Tab changes nothing either.
+        QTest::mouseClick(h.field(Control::Financiamento), Qt::LeftButton);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("Option4"));
+        QCOMPARE(checkedOption(h), QStringLiteral("Option4"));
         QVERIFY(h.boxes.isEmpty());
     }
 
@@ -332,11 +431,10 @@ private slots:
         Harness h(separators);
         QVERIFY(showActive(h.window));
         QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
-        // The arrow keys move through the options; the space bar checks the one reached.
+        // The arrow keys move through the options, checking the one reached.
         press(Qt::Key_Down);
         press(Qt::Key_Right);
         QCOMPARE(focusedName(), QStringLiteral("Option4"));
-        press(Qt::Key_Space);
         QVERIFY(h.window.is_checked(Control::Option4));
         for (Control other : {Control::Option1, Control::Option2, Control::Option3}) {
             QVERIFY(!h.window.is_checked(other));
@@ -466,6 +564,158 @@ private slots:
         QVERIFY(reactivate(h.window));
         QTRY_COMPARE(focused(), tabela);
         QVERIFY(tabela->isEnabled());
+    }
+
+    void everyBoxCopiesItsWholeText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("table") << "table" << int(Qt::Key_Enter);
+        QTest::newRow("help") << "help" << int(Qt::Key_Escape);
+        QTest::newRow("validation") << "validation" << int(Qt::Key_Return);
+        QTest::newRow("error") << "error" << int(Qt::Key_Escape);
+    }
+
+    // Every kind of box, real and modal: it shows exactly its text and title with the OK
+    // button only, in any locale; its text can be selected with the mouse; the copy key
+    // puts the whole text on the clipboard, lines ended by LF and TABs kept, while the
+    // focus stays on OK; Enter and Esc close it.
+    void everyBoxCopiesItsWholeText() {
+        QFETCH(QString, kind);
+        QFETCH(int, closeKey);
+        Harness h(en_us_separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        QString expectedTitle = QStringLiteral("Vantelo 3.0");
+        QString expected;
+        QWidget* trigger = nullptr;
+        if (kind == QLatin1String("table")) {
+            calculate(h);
+            expected = displayText(instalment_table("10,000.00", "2.00", 0, en_us_separators));
+            trigger = h.get(Control::Tabela);
+        } else if (kind == QLatin1String("help")) {
+            expected = displayText(help_text());
+            trigger = h.get(Control::Ajuda);
+        } else if (kind == QLatin1String("validation")) {
+            QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
+            fill(h, "10000", "2 %", "24");
+            expected = QStringLiteral("Juros Inválidos");
+            trigger = h.get(Control::Calcular);
+        } else {
+            // Calcular with no mode and empty fields: the trap's box, untitled.
+            expected = QString::fromUtf8(describe(ErrorKind::TypeMismatch));
+            expectedTitle = QStringLiteral("Vantelo");
+            trigger = h.get(Control::Calcular);
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        testing::BoxCloser closer;
+        expectRealBox();
+        QString text, title, okText, selected, copied;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        bool active = false, okFocusedFirst = false, okFocusedAfter = false;
+        QSize sizeBefore, sizeAfter;
+        closer.start(
+            [&](QMessageBox* box) {
+                text = box->text();
+                title = box->windowTitle();
+                buttons = box->standardButtons();
+                icon = box->icon();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                okText = ok->text();
+                sizeBefore = box->size();
+                active = makeActive(box);
+                okFocusedFirst = QApplication::focusWidget() == ok;
+                // A drag over the start of the text selects it, and the focus stays on OK.
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                const QPoint from(1, label->fontMetrics().height() / 2);
+                QTest::mousePress(label, Qt::LeftButton, {}, from);
+                QTest::mouseMove(label, from + QPoint(30, 0));
+                QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
+                selected = label->selectedText();
+                // The copy key takes the whole text all the same.
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
+                copied = QGuiApplication::clipboard()->text();
+                okFocusedAfter = QApplication::focusWidget() == ok;
+                sizeAfter = box->size();
+            },
+            static_cast<Qt::Key>(closeKey));
+        QTest::mouseClick(trigger, Qt::LeftButton);
+        QCOMPARE(closer.seen(), 1);
+        QVERIFY(!closer.forced());
+
+        QCOMPARE(text, expected);
+        QCOMPARE(title, expectedTitle);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(okText, QStringLiteral("OK"));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QVERIFY(active);
+        QVERIFY(okFocusedFirst);
+        QVERIFY2(!selected.isEmpty() && expected.startsWith(selected), qPrintable(selected));
+        QCOMPARE(copied, expected);
+        QVERIFY(!copied.contains(QLatin1Char('\r')));
+        QVERIFY(okFocusedAfter);
+        QCOMPARE(sizeAfter, sizeBefore);
+        if (kind == QLatin1String("table")) {
+            // Each of the 20 rows pastes into a spreadsheet as three cells.
+            const QStringList lines = copied.split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 23); // header, empty line, 20 rows, after the last line end
+            for (int row = 1; row <= 20; ++row) {
+                const QStringList cells = lines[row + 1].split(QLatin1Char('\t'));
+                QCOMPARE(cells.size(), 3);
+                QCOMPARE(cells[0], QString::number(row));
+            }
+        }
+        // Another program gets the same text from the clipboard, after the box is gone.
+        QCOMPARE(clipboardSeenFromOutside(), expected);
+    }
+
+    // Qt's own texts follow the locale where Qt's translations are installed (the test
+    // command installs them): under pt_BR a field's context menu reads Portuguese.
+    void fieldMenuIsInTheLocaleLanguage() {
+        const bool portuguese = inBrazilianPortuguese();
+        if (portuguese) {
+            QVERIFY2(qtTranslated_, "Qt's translations are missing: install qt6-translations-l10n");
+        } else if (QLocale::system().language() != QLocale::English && qtTranslated_) {
+            QSKIP("Qt's texts are checked in English and Brazilian Portuguese only");
+        }
+        Harness h;
+        QVERIFY(showActive(h.window));
+        QLineEdit* field = h.field(Control::Financiamento);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "This plugin does not support grabbing the keyboard");
+        }
+        const QPoint at(4, field->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QStringList captions;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions << action->text().section(QLatin1Char('\t'), 0, 0);
+            }
+        }
+        menu->close();
+        QTRY_VERIFY(menu.isNull()); // deleted on close
+        const QStringList expected =
+            portuguese
+                ? QStringList{"&Desfazer", "&Refazer", "Recor&tar",      "&Copiar",
+                              "C&olar",    "Excluir",  "Selecionar tudo"}
+                : QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+        QCOMPARE(captions, expected);
+    }
+
+    // Without translations for the locale nothing is installed and nothing is said.
+    void missingTranslationsAreNoError() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const qsizetype translators = qApp->findChildren<QTranslator*>().size();
+        QVERIFY(!installQtTranslations(*qApp, QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                       empty.path()));
+        QCOMPARE(qApp->findChildren<QTranslator*>().size(), translators);
     }
 
     // A box opening, or another window taking the screen, is no loss of focus: the field
@@ -734,6 +984,8 @@ private slots:
     }
 
 private:
+    bool qtTranslated_ = false;
+
     // Fills the three inputs of the mode Prestação by mouse and keyboard.
     static void fill(Harness& h, const char* amount, const char* rate, const char* months) {
         const std::pair<Control, const char*> inputs[] = {

@@ -9,15 +9,16 @@
 
 namespace vantelo::testing {
 
-// Closes the next message box once it runs modally, after letting the test look at it
-// while it is open. A box that will not close is rejected, so the test fails instead of
-// blocking.
+// Closes the next message box once it runs modally, by Enter or the key given, after
+// letting the test look at it while it is open. A box that will not close is rejected, so
+// the test fails instead of blocking.
 class BoxCloser : public QObject {
 public:
     using Inspect = std::function<void(QMessageBox*)>;
 
-    void start(Inspect inspect = {}) {
+    void start(Inspect inspect = {}, Qt::Key closeKey = Qt::Key_Enter) {
         inspect_ = std::move(inspect);
+        closeKey_ = closeKey;
         seen_ = 0;
         attempts_ = 0;
         connect(&timer_, &QTimer::timeout, this, &BoxCloser::poll, Qt::UniqueConnection);
@@ -30,6 +31,10 @@ public:
 
 private:
     void poll() {
+        // An inspection that waits for events must not see the box closed under it.
+        if (inspecting_) {
+            return;
+        }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) {
             return;
@@ -39,7 +44,9 @@ private:
             attempts_ = 0;
             ++seen_;
             if (inspect_) {
+                inspecting_ = true;
                 inspect_(box);
+                inspecting_ = false;
             }
         }
         if (++attempts_ > 25) {
@@ -47,11 +54,13 @@ private:
             box->reject();
             return;
         }
-        QTest::keyClick(box, Qt::Key_Enter);
+        QTest::keyClick(box, closeKey_);
     }
 
     QTimer timer_;
     Inspect inspect_;
+    Qt::Key closeKey_ = Qt::Key_Enter;
+    bool inspecting_ = false;
     QPointer<QMessageBox> current_;
     int seen_ = 0;
     int attempts_ = 0;
