@@ -123,26 +123,38 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-// An option button of the mode group. An arrow key that moves the focus to another option
-// of the group checks it, as the desktop's other programs do; Qt alone checks it only when
-// the option left was checked. Taking the focus by Tab or a click checks nothing.
+// An option button of the mode group. The arrow keys move through the group in its tab
+// order, Right and Down to the next option and Left and Up to the one before, round the
+// ends, and check the option they reach, as the desktop's other programs do. (Qt moves by
+// the buttons' places, which in a grid of captions of unequal widths lands on odd
+// neighbours, and checks the option reached only when the one left was checked.) Taking
+// the focus by Tab or a click checks nothing.
 class OptionButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        QRadioButton::keyPressEvent(event);
-        checkOptionReached(event->key());
-    }
-
-private:
-    void checkOptionReached(int key) {
-        const bool arrow =
-            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-        auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
-        if (arrow && reached != nullptr && reached != this &&
-            reached->parentWidget() == parentWidget() && !reached->isChecked()) {
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            step = 1;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            step = -1;
+            break;
+        default:
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        const QList<OptionButton*> group =
+            parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+        const qsizetype here = group.indexOf(this);
+        OptionButton* const reached = group[(here + step + group.size()) % group.size()];
+        reached->setFocus(Qt::ShortcutFocusReason);
+        if (!reached->isChecked()) {
             reached->click();
         }
     }

@@ -366,16 +366,16 @@ private slots:
         QVERIFY(showActive(h.window));
         QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
         QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
-        // Financiamento and Taxa Juros above, Meses and Prestação below.
+        // Round the group in its tab order: Right and Down forward, Left and Up back.
         const struct {
             Qt::Key key;
             const char* focus;
             const char* checked;
         } steps[] = {
-            {Qt::Key_Up, "Option1", "(none)"},     {Qt::Key_Right, "Option2", "Option2"},
-            {Qt::Key_Down, "Option4", "Option4"},  {Qt::Key_Left, "Option3", "Option3"},
-            {Qt::Key_Up, "Option1", "Option1"},    {Qt::Key_Down, "Option3", "Option3"},
-            {Qt::Key_Right, "Option4", "Option4"},
+            {Qt::Key_Up, "Option4", "Option4"},    {Qt::Key_Down, "Option1", "Option1"},
+            {Qt::Key_Right, "Option2", "Option2"}, {Qt::Key_Right, "Option3", "Option3"},
+            {Qt::Key_Left, "Option2", "Option2"},  {Qt::Key_Down, "Option3", "Option3"},
+            {Qt::Key_Down, "Option4", "Option4"},
         };
         QStringList walked, expected;
         for (const auto& step : steps) {
@@ -431,9 +431,9 @@ private slots:
         Harness h(separators);
         QVERIFY(showActive(h.window));
         QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
-        // The arrow keys move through the options, checking the one reached.
-        press(Qt::Key_Down);
-        press(Qt::Key_Right);
+        // The arrow keys move through the options, checking the one reached: Up from the
+        // first goes round to the last, Prestação.
+        press(Qt::Key_Up);
         QCOMPARE(focusedName(), QStringLiteral("Option4"));
         QVERIFY(h.window.is_checked(Control::Option4));
         for (Control other : {Control::Option1, Control::Option2, Control::Option3}) {
