@@ -4,17 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ cmake ninja-build qt6-base-dev fonts-liberation
+scripts/ensure-packages.sh g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-liberation
 
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVANTELO_BUILD_TESTS=OFF -DVANTELO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-run -j "$(nproc)"
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-    echo "Vantelo needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set." >&2
-    echo "Start it from a desktop session, or under a virtual one: xvfb-run scripts/run.sh" >&2
-    exit 1
-fi
 # Qt wants a private runtime folder; a bare session (a virtual display, su) may have none.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
     XDG_RUNTIME_DIR=$(mktemp -d)

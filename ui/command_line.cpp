@@ -176,6 +176,28 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     return std::nullopt;
 }
 
+std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& arguments,
+                                                      const QString& qpaPlatform,
+                                                      const QString& display,
+                                                      const QString& waylandDisplay) {
+    const bool platformNamed = std::any_of(
+        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+        [](const QString& argument) {
+            const QStringView name = withoutDashes(argument);
+            return argument.startsWith(u'-') && (name == "platform"_L1 || name == "display"_L1);
+        });
+    if (platformNamed || !qpaPlatform.isEmpty() || !display.isEmpty() ||
+        !waylandDisplay.isEmpty()) {
+        return std::nullopt;
+    }
+    return CommandLineAnswer{
+        1,
+        {},
+        u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"
+        u"Inicie o programa numa sessão gráfica, ou numa tela virtual com xvfb-run.\n"_s.arg(
+            QCoreApplication::applicationName())};
+}
+
 int deliver(const CommandLineAnswer& answer) {
     std::fputs(answer.output.toLocal8Bit().constData(), stdout);
     std::fputs(answer.error.toLocal8Bit().constData(), stderr);

@@ -17,6 +17,11 @@ int main(int argc, char* argv[]) {
     if (const auto answer = vantelo::answerCommandLine(arguments)) {
         return vantelo::deliver(*answer);
     }
+    if (const auto answer = vantelo::answerMissingDisplay(
+            arguments, qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+            qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+        return vantelo::deliver(*answer);
+    }
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));

@@ -75,6 +75,11 @@ for case in "${refused[@]}"; do
     [[ -z "$out" ]] || fail "stdout not empty" "$argument"
 done
 
+# No display and no platform named: a message, no window, no abort.
+run 1
+[[ "$err" == "vantelo: não há tela gráfica"* ]] || fail "no message about the display"
+[[ -z "$out" ]] || fail "stdout not empty"
+
 # With no display, the window opens only where Qt takes -platform. A probe loaded by
 # Qt's -plugin reports what Qt made of the options at the first paint and ends the
 # program; Qt takes every option it knows out of the arguments.
