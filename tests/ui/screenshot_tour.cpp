@@ -64,9 +64,7 @@ int main(int argc, char* argv[]) {
     }
 
     // The typical use: mode Prestação, 10000 at 2 % for 24 months.
-    press(Qt::Key_Down);
-    press(Qt::Key_Right);
-    press(Qt::Key_Space);
+    press(Qt::Key_Up); // round to the last option, Prestação, which the arrow checks
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10000"));
