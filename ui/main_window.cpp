@@ -4,17 +4,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
 #include <algorithm>
 #include <utility>
 
@@ -22,6 +18,7 @@
 #include "calc/errors.h"
 #include "calc/table.h"
 #include "calc/trap.h"
+#include "ui/controls.h"
 #include "ui/help.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
@@ -69,96 +66,6 @@ constexpr int lineEditTextMargin = 2;
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// A frame whose caption is red. The colour is given to the style for the caption only:
-// a red palette on the frame would reach every control inside it.
-class Frame : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        option.textColor = Qt::red;
-        option.palette.setColor(QPalette::WindowText, Qt::red);
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
-    }
-};
-
-// A check box with its caption at the left edge and its box at the right edge.
-class RightBoxCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        // Laid out right to left, the style puts the box at the right edge.
-        QStyleOptionButton box = option;
-        box.direction = Qt::RightToLeft;
-        box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, this);
-        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
-
-        const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-        const QRect captionArea = rect().adjusted(0, 0, -(box.rect.width() + spacing), 0);
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawItemText(captionArea, flags, palette(), isEnabled(), text(),
-                             QPalette::WindowText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = fontMetrics()
-                             .boundingRect(captionArea, flags, text())
-                             .adjusted(-1, 0, 1, 0)
-                             .intersected(rect());
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
-    }
-
-    // The whole control takes the click, the gap between caption and box included.
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-// An option button of the mode group. The arrow keys move through the group in its tab
-// order, Right and Down to the next option and Left and Up to the one before, round the
-// ends, and check the option they reach, as the desktop's other programs do. (Qt moves by
-// the buttons' places, which in a grid of captions of unequal widths lands on odd
-// neighbours, and checks the option reached only when the one left was checked.) Taking
-// the focus by Tab or a click checks nothing.
-class OptionButton : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        int step = 0;
-        switch (event->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = 1;
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = -1;
-            break;
-        default:
-            QRadioButton::keyPressEvent(event);
-            return;
-        }
-        const QList<OptionButton*> group =
-            parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
-        const qsizetype here = group.indexOf(this);
-        OptionButton* const reached = group[(here + step + group.size()) % group.size()];
-        reached->setFocus(Qt::ShortcutFocusReason);
-        if (!reached->isChecked()) {
-            reached->click();
-        }
-    }
-};
 
 } // namespace
 
