@@ -4,17 +4,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
 #include <algorithm>
 #include <utility>
 
@@ -22,6 +18,7 @@
 #include "calc/errors.h"
 #include "calc/table.h"
 #include "calc/trap.h"
+#include "ui/controls.h"
 #include "ui/help.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
@@ -70,95 +67,109 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A frame whose caption is red. The colour is given to the style for the caption only:
-// a red palette on the frame would reach every control inside it.
-class Frame : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
+// The window's controls as data: one row each, in the order of the Control enumeration,
+// which is the order in which they are built and in which Tab goes through those that take
+// the focus. A place is the left, top, width and height in twips, measured in the parent;
+// every control uses "MS Sans Serif" at the size and weight given.
+namespace layout {
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        option.textColor = Qt::red;
-        option.palette.setColor(QPalette::WindowText, Qt::red);
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
-    }
+enum class Kind { Frame, Option, CheckBox, Label, TextBox, Button };
+enum class Weight { Regular, Bold };
+
+struct Row {
+    Control control;
+    Control parent;
+    Kind kind;
+    std::string_view caption; // UTF-8; empty for a text box
+    Twips place;
+    double points;
+    Weight weight;
 };
 
-// A check box with its caption at the left edge and its box at the right edge.
-class RightBoxCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
+using enum Control;
+using enum Kind;
+using enum Weight;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        // Laid out right to left, the style puts the box at the right edge.
-        QStyleOptionButton box = option;
-        box.direction = Qt::RightToLeft;
-        box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, this);
-        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+// clang-format off
+constexpr Row controls[] = {
+    // control      parent   kind      caption            place in twips            font
+    {Frame1,        Vantelo, Frame,    "Calcular",        { 120,    0, 4695,  975}, 9.75, Bold},
+    {Frame2,        Vantelo, Frame,    "Dados",           { 120,  960, 4695, 3135}, 9.75, Bold},
+    {Frame3,        Vantelo, Frame,    "Mais Resultados", { 120, 4200, 6135,  735}, 9.75, Bold},
+    {Frame4,        Vantelo, Frame,    "Opções",          {5040,    0, 1335, 4095}, 9.75, Bold},
+    {Option1,       Frame1,  Option,   "Financiamento",   { 240,  240, 2055,  375}, 9.75, Regular},
+    {Option2,       Frame1,  Option,   "Taxa Juros",      {2760,  240, 1695,  375}, 9.75, Regular},
+    {Option3,       Frame1,  Option,   "Meses",           { 240,  600, 1935,  240}, 9.75, Regular},
+    {Option4,       Frame1,  Option,   "Prestação",       {2760,  600, 1695,  255}, 9.75, Regular},
+    {Entrada,       Frame2,  CheckBox, "Entrada?",        { 120,  360, 2055,  375}, 12,   Regular},
+    {Label1,        Frame2,  Label,    "Financiamento",   { 120,  945, 1695,  300}, 12,   Regular},
+    {Financiamento, Frame2,  TextBox,  "",                {1920,  840, 2535,  420}, 12,   Bold},
+    {Label2,        Frame2,  Label,    "Taxa Juros",      { 120, 1540, 1575,  255}, 12,   Regular},
+    {Juros,         Frame2,  TextBox,  "",                {1920, 1417, 2535,  420}, 12,   Bold},
+    {Label3,        Frame2,  Label,    "Meses",           { 120, 2090, 1455,  255}, 12,   Regular},
+    {Meses,         Frame2,  TextBox,  "",                {1920, 1968, 2535,  420}, 12,   Bold},
+    {Label4,        Frame2,  Label,    "Prestação",       { 120, 2640, 1575,  255}, 12,   Regular},
+    {Prestação,     Frame2,  TextBox,  "",                {1920, 2520, 2535,  420}, 12,   Bold},
+    {Resultados,    Frame3,  TextBox,  "",                { 120,  240, 5895,  435}, 12,   Regular},
+    {Calcular,      Frame4,  Button,   "Calcular",        { 120,  360, 1095,  495}, 12,   Regular},
+    {Tabela,        Frame4,  Button,   "Tabela",          { 120, 1110, 1095,  495}, 12,   Regular},
+    {Limpar,        Frame4,  Button,   "Limpar",          { 120, 1860, 1095,  495}, 12,   Regular},
+    {Ajuda,         Frame4,  Button,   "Ajuda",           { 120, 2610, 1095,  495}, 12,   Regular},
+    {Sair,          Frame4,  Button,   "Sair",            { 120, 3360, 1095,  495}, 12,   Regular},
+};
+// clang-format on
 
-        const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-        const QRect captionArea = rect().adjusted(0, 0, -(box.rect.width() + spacing), 0);
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawItemText(captionArea, flags, palette(), isEnabled(), text(),
-                             QPalette::WindowText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = fontMetrics()
-                             .boundingRect(captionArea, flags, text())
-                             .adjusted(-1, 0, 1, 0)
-                             .intersected(rect());
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+constexpr std::size_t indexOf(Control control) {
+    return static_cast<std::size_t>(control);
+}
+
+// Every control but the window once, in the enumeration's order, each in the window or in
+// a frame built before it.
+constexpr bool coversEveryControlOnce() {
+    if (std::size(controls) != controlCount - 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const Row& row = controls[i];
+        const std::size_t parent = indexOf(row.parent);
+        if (indexOf(row.control) != i + 1 ||
+            (row.parent != Vantelo && (parent > i || controls[parent - 1].kind != Frame))) {
+            return false;
         }
     }
+    return true;
+}
+static_assert(coversEveryControlOnce());
 
-    // The whole control takes the click, the gap between caption and box included.
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
+} // namespace layout
 
-// An option button of the mode group. The arrow keys move through the group in its tab
-// order, Right and Down to the next option and Left and Up to the one before, round the
-// ends, and check the option they reach, as the desktop's other programs do. (Qt moves by
-// the buttons' places, which in a grid of captions of unequal widths lands on odd
-// neighbours, and checks the option reached only when the one left was checked.) Taking
-// the focus by Tab or a click checks nothing.
-class OptionButton : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        int step = 0;
-        switch (event->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = 1;
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = -1;
-            break;
-        default:
-            QRadioButton::keyPressEvent(event);
-            return;
-        }
-        const QList<OptionButton*> group =
-            parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
-        const qsizetype here = group.indexOf(this);
-        OptionButton* const reached = group[(here + step + group.size()) % group.size()];
-        reached->setFocus(Qt::ShortcutFocusReason);
-        if (!reached->isChecked()) {
-            reached->click();
-        }
+QWidget* build(const layout::Row& row, QWidget* parent) {
+    const QString caption = qs(row.caption);
+    switch (row.kind) {
+    case layout::Kind::Frame:
+        return new Frame(caption, parent);
+    case layout::Kind::Option:
+        return new OptionButton(caption, parent);
+    case layout::Kind::CheckBox:
+        return new RightBoxCheckBox(caption, parent);
+    case layout::Kind::Label:
+        return new QLabel(caption, parent);
+    case layout::Kind::TextBox:
+        return new QLineEdit(parent);
+    case layout::Kind::Button: {
+        auto* button = new QPushButton(caption, parent);
+        // Enter and Esc click nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
     }
-};
+    }
+    return nullptr;
+}
+
+bool takesFocus(layout::Kind kind) {
+    return kind != layout::Kind::Frame && kind != layout::Kind::Label;
+}
 
 } // namespace
 
@@ -181,7 +192,7 @@ MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter pre
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     }
-    options_[0]->setFocus(Qt::OtherFocusReason);
+    control(Control::Option1)->setFocus(Qt::OtherFocusReason);
 }
 
 MainWindow::~MainWindow() {
@@ -189,132 +200,60 @@ MainWindow::~MainWindow() {
     disconnect(focusTracking_);
 }
 
+template <typename Widget>
+Widget* MainWindow::as(Control control) const {
+    return qobject_cast<Widget*>(this->control(control));
+}
+
 void MainWindow::createControls() {
-    controls_[static_cast<size_t>(Control::Vantelo)] = this;
-    auto place = [this](QWidget* widget, Control control, Twips twips, QFont font) {
-        widget->setObjectName(qs(control_name(control)));
-        widget->setGeometry(toPixels(twips));
-        widget->setFont(font);
-        controls_[static_cast<size_t>(control)] = widget;
-    };
-
-    const QFont caption = controlFont(9.75, true);
-    const QFont option = controlFont(9.75, false);
-    const QFont regular = controlFont(12, false);
-    const QFont bold = controlFont(12, true);
-
-    auto frame = [&](Control control, const char* title, Twips twips) {
-        auto* box = new Frame(QString::fromUtf8(title), this);
-        place(box, control, twips, caption);
-        return box;
-    };
-    QGroupBox* const frame1 = frame(Control::Frame1, "Calcular", {120, 0, 4695, 975});
-    QGroupBox* const frame2 = frame(Control::Frame2, "Dados", {120, 960, 4695, 3135});
-    QGroupBox* const frame3 = frame(Control::Frame3, "Mais Resultados", {120, 4200, 6135, 735});
-    QGroupBox* const frame4 = frame(Control::Frame4, "Opções", {5040, 0, 1335, 4095});
-
-    const struct {
-        Control control;
-        const char* caption;
-        Twips twips;
-    } options[] = {
-        {Control::Option1, "Financiamento", {240, 240, 2055, 375}},
-        {Control::Option2, "Taxa Juros", {2760, 240, 1695, 375}},
-        {Control::Option3, "Meses", {240, 600, 1935, 240}},
-        {Control::Option4, "Prestação", {2760, 600, 1695, 255}},
-    };
-    for (size_t i = 0; i < 4; ++i) {
-        options_[i] = new OptionButton(QString::fromUtf8(options[i].caption), frame1);
-        place(options_[i], options[i].control, options[i].twips, option);
+    controls_[layout::indexOf(Control::Vantelo)] = this;
+    for (const layout::Row& row : layout::controls) {
+        QWidget* const widget = build(row, control(row.parent));
+        widget->setObjectName(qs(control_name(row.control)));
+        widget->setGeometry(toPixels(row.place));
+        widget->setFont(controlFont(row.points, row.weight == layout::Weight::Bold));
+        controls_[layout::indexOf(row.control)] = widget;
+    }
+    QWidget* previousStop = nullptr;
+    for (const layout::Row& row : layout::controls) {
+        if (takesFocus(row.kind)) {
+            if (previousStop != nullptr) {
+                setTabOrder(previousStop, control(row.control));
+            }
+            previousStop = control(row.control);
+        }
     }
 
-    entrada_ = new RightBoxCheckBox(QStringLiteral("Entrada?"), frame2);
-    place(entrada_, Control::Entrada, {120, 360, 2055, 375}, regular);
-
-    const struct {
-        Control label, field;
-        const char* caption;
-        Twips labelTwips, fieldTwips;
-    } data[] = {
-        {Control::Label1,
-         Control::Financiamento,
-         "Financiamento",
-         {120, 945, 1695, 300},
-         {1920, 840, 2535, 420}},
-        {Control::Label2,
-         Control::Juros,
-         "Taxa Juros",
-         {120, 1540, 1575, 255},
-         {1920, 1417, 2535, 420}},
-        {Control::Label3, Control::Meses, "Meses", {120, 2090, 1455, 255}, {1920, 1968, 2535, 420}},
-        {Control::Label4,
-         Control::Prestação,
-         "Prestação",
-         {120, 2640, 1575, 255},
-         {1920, 2520, 2535, 420}},
-    };
-    QLineEdit* fields[4] = {};
-    for (size_t i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(data[i].caption), frame2);
-        place(label, data[i].label, data[i].labelTwips, regular);
-        fields[i] = new QLineEdit(frame2);
-        place(fields[i], data[i].field, data[i].fieldTwips, bold);
-        fields[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // The label names its field for a screen reader; no access key.
-        label->setBuddy(fields[i]);
+    // The data fields show their numbers at the right; each label names its field for a
+    // screen reader, with no access key.
+    const std::pair<Control, Control> labelled[] = {{Control::Label1, Control::Financiamento},
+                                                    {Control::Label2, Control::Juros},
+                                                    {Control::Label3, Control::Meses},
+                                                    {Control::Label4, Control::Prestação}};
+    for (const auto& [label, field] : labelled) {
+        as<QLineEdit>(field)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        as<QLabel>(label)->setBuddy(control(field));
     }
-    financiamento_ = fields[0];
-    juros_ = fields[1];
-    meses_ = fields[2];
-    prestação_ = fields[3];
-
-    resultados_ = new QLineEdit(frame3);
-    place(resultados_, Control::Resultados, {120, 240, 5895, 435}, regular);
-    resultados_->setAlignment(Qt::AlignCenter);
-    resultados_->setReadOnly(true);
-    resultados_->setAccessibleName(frame3->title());
-
-    const struct {
-        Control control;
-        const char* caption;
-        int top;
-    } buttons[] = {
-        {Control::Calcular, "Calcular", 360}, {Control::Tabela, "Tabela", 1110},
-        {Control::Limpar, "Limpar", 1860},    {Control::Ajuda, "Ajuda", 2610},
-        {Control::Sair, "Sair", 3360},
-    };
-    QPushButton* pushButtons[5] = {};
-    for (size_t i = 0; i < 5; ++i) {
-        pushButtons[i] = new QPushButton(QString::fromUtf8(buttons[i].caption), frame4);
-        place(pushButtons[i], buttons[i].control, {120, buttons[i].top, 1095, 495}, regular);
-        // Enter and Esc click nothing.
-        pushButtons[i]->setAutoDefault(false);
-        pushButtons[i]->setDefault(false);
-    }
-    calcular_ = pushButtons[0];
-    tabela_ = pushButtons[1];
-    limpar_ = pushButtons[2];
-    ajuda_ = pushButtons[3];
-    sair_ = pushButtons[4];
-    tabela_->setEnabled(false);
-
-    QWidget* const tabOrder[] = {options_[0],    options_[1], options_[2], options_[3], entrada_,
-                                 financiamento_, juros_,      meses_,      prestação_,  resultados_,
-                                 calcular_,      tabela_,     limpar_,     ajuda_,      sair_};
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
+    // The result line is the program's to write, read by its frame's caption.
+    QLineEdit* const resultados = as<QLineEdit>(Control::Resultados);
+    resultados->setAlignment(Qt::AlignCenter);
+    resultados->setReadOnly(true);
+    resultados->setAccessibleName(as<QGroupBox>(Control::Frame3)->title());
+    // Tabela is offered only after a calculation.
+    control(Control::Tabela)->setEnabled(false);
 }
 
 void MainWindow::bindEvents() {
-    connect(calcular_, &QPushButton::clicked, this,
+    connect(as<QPushButton>(Control::Calcular), &QPushButton::clicked, this,
             [this] { run([this] { Calcular_Click(*this, separators_); }); });
-    connect(tabela_, &QPushButton::clicked, this,
+    connect(as<QPushButton>(Control::Tabela), &QPushButton::clicked, this,
             [this] { run([this] { tabela_Click(*this, separators_); }); });
-    connect(limpar_, &QPushButton::clicked, this,
+    connect(as<QPushButton>(Control::Limpar), &QPushButton::clicked, this,
             [this] { run([this] { Limpar_Click(*this, now_); }); });
-    connect(ajuda_, &QPushButton::clicked, this, [this] { run([this] { Ajuda_Click(*this); }); });
-    connect(sair_, &QPushButton::clicked, this, [this] { run([this] { Sair_Click(*this); }); });
+    connect(as<QPushButton>(Control::Ajuda), &QPushButton::clicked, this,
+            [this] { run([this] { Ajuda_Click(*this); }); });
+    connect(as<QPushButton>(Control::Sair), &QPushButton::clicked, this,
+            [this] { run([this] { Sair_Click(*this); }); });
     focusTracking_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
@@ -329,13 +268,13 @@ void MainWindow::onFocusChanged(QWidget* now) {
     if (left == nullptr || left == now) {
         return;
     }
-    if (left == financiamento_) {
+    if (left == control(Control::Financiamento)) {
         run([this] { Financiamento_LostFocus(*this, separators_); });
-    } else if (left == juros_) {
+    } else if (left == control(Control::Juros)) {
         run([this] { Juros_LostFocus(*this, separators_); });
-    } else if (left == prestação_) {
+    } else if (left == control(Control::Prestação)) {
         run([this] { Prestação_LostFocus(*this, separators_); });
-    } else if (left == tabela_) {
+    } else if (left == control(Control::Tabela)) {
         run([this] { Tabela_LostFocus(*this); });
     }
 }
@@ -345,16 +284,25 @@ void MainWindow::run(const std::function<void()>& procedure) noexcept {
 }
 
 QWidget* MainWindow::control(Control control) const {
-    return controls_[static_cast<size_t>(control)];
+    return controls_[layout::indexOf(control)];
 }
 
 QLineEdit* MainWindow::textBox(Control control) const {
-    auto* box = qobject_cast<QLineEdit*>(this->control(control));
+    auto* box = as<QLineEdit>(control);
     if (box == nullptr) {
         throw RuntimeError(ErrorKind::InvalidArgument,
                            std::string(control_name(control)) + " is no text box");
     }
     return box;
+}
+
+QRadioButton* MainWindow::option(Control control) const {
+    auto* button = as<QRadioButton>(control);
+    if (button == nullptr) {
+        throw RuntimeError(ErrorKind::InvalidArgument,
+                           std::string(control_name(control)) + " is no option button");
+    }
+    return button;
 }
 
 std::string MainWindow::text(Control text_box) const {
@@ -364,7 +312,7 @@ std::string MainWindow::text(Control text_box) const {
 void MainWindow::set_text(Control text_box, std::string_view text) {
     QLineEdit* box = textBox(text_box);
     box->setText(qs(text));
-    if (box == resultados_) {
+    if (text_box == Control::Resultados) {
         fitResultados();
     }
     // Show a long text from its start, as the user reads it.
@@ -374,24 +322,25 @@ void MainWindow::set_text(Control text_box, std::string_view text) {
 // The summary line is a little wider than its box at 12 points (about 416 pixels in 385):
 // the face is narrowed, at the same size, just enough to show it whole, down to 85 %.
 void MainWindow::fitResultados() {
-    QFont font = resultados_->font();
+    QLineEdit* const resultados = as<QLineEdit>(Control::Resultados);
+    QFont font = resultados->font();
     font.setStretch(QFont::Unstretched);
     QStyleOptionFrame option;
-    option.initFrom(resultados_);
-    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, resultados_);
-    const QMargins margins = resultados_->textMargins();
+    option.initFrom(resultados);
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, resultados);
+    const QMargins margins = resultados->textMargins();
     const int room =
-        style()->subElementRect(QStyle::SE_LineEditContents, &option, resultados_).width() -
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, resultados).width() -
         margins.left() - margins.right() - 2 * lineEditTextMargin - 1;
-    const int needed = QFontMetrics(font).horizontalAdvance(resultados_->text());
+    const int needed = QFontMetrics(font).horizontalAdvance(resultados->text());
     if (needed > room) {
         font.setStretch(std::max(85, 100 * room / needed));
     }
-    resultados_->setFont(font);
+    resultados->setFont(font);
 }
 
 int MainWindow::entrada() const {
-    return entrada_->isChecked() ? 1 : 0;
+    return as<QCheckBox>(Control::Entrada)->isChecked() ? 1 : 0;
 }
 
 void MainWindow::set_entrada(int value) {
@@ -399,20 +348,15 @@ void MainWindow::set_entrada(int value) {
         throw RuntimeError(ErrorKind::InvalidArgument,
                            "Entrada takes 0 or 1, not " + std::to_string(value));
     }
-    entrada_->setChecked(value == 1);
+    as<QCheckBox>(Control::Entrada)->setChecked(value == 1);
 }
 
 bool MainWindow::is_checked(Control option) const {
-    auto* button = qobject_cast<QRadioButton*>(control(option));
-    if (button == nullptr) {
-        throw RuntimeError(ErrorKind::InvalidArgument,
-                           std::string(control_name(option)) + " is no option button");
-    }
-    return button->isChecked();
+    return this->option(option)->isChecked();
 }
 
 void MainWindow::set_tabela_enabled(bool enabled) {
-    tabela_->setEnabled(enabled);
+    control(Control::Tabela)->setEnabled(enabled);
 }
 
 void MainWindow::set_focus(Control control) {

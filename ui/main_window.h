@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <array>
+#include <cstddef>
 #include <functional>
 
 #include "calc/numbers.h"
@@ -10,12 +11,13 @@
 #include "ui/message_box.h"
 #include "ui/upkeep.h"
 
-class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace vantelo {
+
+// How many controls the window has, counting itself (Control::Vantelo); Sair is the last.
+inline constexpr std::size_t controlCount = static_cast<std::size_t>(Control::Sair) + 1;
 
 // The calculator's only window, `Vantelo`, with its 23 controls named as in its
 // definition. It runs the procedures on its own widgets through the window operations;
@@ -43,7 +45,13 @@ public:
 private:
     void createControls();
     void bindEvents();
+    // The control's widget as the kind of widget it was built as: null for another kind.
+    template <typename Widget>
+    Widget* as(Control control) const;
+    // For the window operations, a control of another kind is the procedure's run-time
+    // error.
     QLineEdit* textBox(Control control) const;
+    QRadioButton* option(Control control) const;
     void fitResultados();
     void onFocusChanged(QWidget* now);
     // Runs one procedure to its end; an error that it does not trap is shown here, since
@@ -54,19 +62,8 @@ private:
     DateText now_;
     MessagePresenter present_;
 
-    std::array<QWidget*, 24> controls_{};
-    QRadioButton* options_[4] = {};
-    QCheckBox* entrada_ = nullptr;
-    QLineEdit* financiamento_ = nullptr;
-    QLineEdit* juros_ = nullptr;
-    QLineEdit* meses_ = nullptr;
-    QLineEdit* prestação_ = nullptr;
-    QLineEdit* resultados_ = nullptr;
-    QPushButton* calcular_ = nullptr;
-    QPushButton* tabela_ = nullptr;
-    QPushButton* limpar_ = nullptr;
-    QPushButton* ajuda_ = nullptr;
-    QPushButton* sair_ = nullptr;
+    // Every control's widget, by control; the window itself for Control::Vantelo.
+    std::array<QWidget*, controlCount> controls_{};
 
     // The control of this window that last held the focus: a loss of focus is the focus
     // reaching another control of this window, not the window losing activation.
