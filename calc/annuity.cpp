@@ -274,7 +274,8 @@ double periods(double rate, double pmt, double pv, double fv, int due) {
 
     // The relation times r gives (1+r)^n = N/D, N = pmt·(1+r·t) − fv·r, D = pmt·(1+r·t) + pv·r,
     // and (1+r)^n − 1 = q = r·(−(pv + fv)/D). D nearly cancels when the payment barely
-    // covers the interest, so N and D are summed from exact products.
+    // covers the interest, so N and D are summed from exact products, each sum at a scale
+    // of its own: N and D may lie a thousand binary places apart.
     const double rate_if_starts = due != 0 ? rate : 0;
     const Scaled numerator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {-fv, rate}});
     const Scaled denominator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {pv, rate}});
@@ -330,12 +331,16 @@ struct Relation {
                 terms[2] = scaled(fv) * scaled_exp(-u);
             }
         }
-        long top = std::numeric_limits<long>::min();
+        constexpr long none = std::numeric_limits<long>::min();
+        long top = none;
         for (Scaled& term : terms) {
             term.exponent -= scale;
             if (term.significand != 0) {
                 top = std::max(top, term.exponent);
             }
+        }
+        if (top == none) {
+            return 0;
         }
         // In range: the largest term is normal and the sum of three cannot overflow.
         const bool in_range = top > std::numeric_limits<double>::min_exponent &&
