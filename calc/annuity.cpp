@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "calc/errors.h"
 
@@ -49,36 +51,94 @@ double finite_result(double result, const char* name, std::initializer_list<doub
     return result;
 }
 
+// A number as significand·2^exponent, the significand 0 or of size in [0.5, 1). Products,
+// quotients and sums of the relation's factors held so cannot leave the range of doubles
+// part-way (e^−807 underflows, times a rate of 1e93 it would not), and each rounds as the
+// same operation on doubles does where that stays in range: there the results are the
+// same to the last bit.
+struct Scaled {
+    double significand = 0;
+    long exponent = 0;
+};
+
+Scaled normalised(double significand, long exponent) {
+    int shift = 0;
+    significand = std::frexp(significand, &shift);
+    return {significand, exponent + shift};
+}
+
+Scaled scaled(double value) {
+    return normalised(value, 0);
+}
+
+Scaled operator-(Scaled a) {
+    return {-a.significand, a.exponent};
+}
+
+Scaled operator*(Scaled a, Scaled b) {
+    return normalised(a.significand * b.significand, a.exponent + b.exponent);
+}
+
+Scaled operator/(Scaled a, Scaled b) {
+    return normalised(a.significand / b.significand, a.exponent - b.exponent);
+}
+
+Scaled operator+(Scaled a, Scaled b) {
+    if (a.significand == 0) {
+        return b;
+    }
+    if (b.significand == 0) {
+        return a;
+    }
+    if (a.exponent < b.exponent) {
+        std::swap(a, b);
+    }
+    // Past 2000 binary places the smaller one leaves no trace in the sum.
+    const int gap = static_cast<int>(std::min(a.exponent - b.exponent, 2000L));
+    return normalised(a.significand + std::ldexp(b.significand, -gap), a.exponent);
+}
+
+// Rounded once, to a subnormal, zero or an infinity where the number lies beyond the
+// normal doubles.
+double to_double(Scaled a) {
+    return std::ldexp(a.significand, static_cast<int>(std::clamp(a.exponent, -4000L, 4000L)));
+}
+
+// e^u, also where it lies beyond the doubles: 2^k·e^(u − k·log 2), the reduction in two parts
+// (Cody and Waite, as fdlibm's exp) so that it is exact to the precision of u. Sizes beyond
+// e^±2^20 are clamped there; none of the other factors, a few doubles, comes near them.
+Scaled scaled_exp(double u) {
+    if (!(std::fabs(u) < 708) && std::isfinite(u)) {
+        constexpr double ln2_high = 0x1.62e42feep-1; // k·ln2_high is exact for |k| < 2^21
+        constexpr double ln2_low = 0x1.a39ef35793c76p-33;
+        const double clamped = std::clamp(u, -0x1p20, 0x1p20);
+        const double k = std::nearbyint(clamped / std::numbers::ln2);
+        const double rest = (clamped - k * ln2_high) - k * ln2_low;
+        return normalised(std::exp(rest), static_cast<long>(k));
+    }
+    return scaled(std::exp(u));
+}
+
 // Growth over the term, split so that neither part overflows: with u = n·log1p(r),
 // (1+r)^n − 1 = expm1(u). For u ≤ 0 the relation is used as it stands; for u > 0 it is
 // divided by (1+r)^n, which keeps every term finite and leaves its sign.
 struct Growth {
     double u;      // log (1+r)^n
-    double factor; // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
+    Scaled factor; // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
 
     // Where (1+r)^n grows the relation is divided by it.
     bool scaled() const { return u > 0; }
 };
 
-// value·e^exponent, also where e^exponent alone would leave the range of doubles while
-// the product stays in it (e^−1028 times 1e144, say).
-double times_exp(double value, double exponent) {
-    const double power = std::exp(exponent);
-    if (value == 0 || (power >= std::numeric_limits<double>::min() && std::isfinite(power))) {
-        return value * power;
-    }
-    return std::copysign(std::exp(std::log(std::fabs(value)) + exponent), value);
-}
-
 // ((1+r)^n − 1)/r, or, for u > 0, that divided by (1+r)^n, from u = n·log(1+r). Where u would
 // sink below the normal doubles (a term or a rate near 1e-300) and lose its digits, the
 // factor is its limit n·log(1+r)/r, to which it is then equal in every digit a double
 // holds.
-double growth_factor(double u, double nper, double log1p_rate, double rate) {
+Scaled growth_factor(double u, double nper, double log1p_rate, double rate) {
     if (std::fabs(u) < 1e-280) {
-        return nper * (log1p_rate / rate);
+        return scaled(nper) * (scaled(log1p_rate) / scaled(rate));
     }
-    return u > 0 ? -std::expm1(-u) / rate : std::expm1(u) / rate;
+    return scaled(u > 0 ? -std::expm1(-u) : std::expm1(u)) / scaled(rate);
 }
 
 Growth growth(double rate, double nper) {
@@ -114,133 +174,185 @@ private:
     double low_ = 0;
 };
 
+// a·b, a term of an exact sum; a plain term is a·1.
+struct Product {
+    double a, b;
+};
+
+// Σ a·b over exact products, brought first to a common scale: a power of two that makes
+// the largest product about 1. That is exact, and then no product nor rounding error that
+// matters can underflow or overflow, however far apart the sizes of the factors.
+Scaled exact_sum(std::initializer_list<Product> terms) {
+    constexpr long none = std::numeric_limits<long>::min();
+    long top = none;
+    for (const Product& t : terms) {
+        if (t.a != 0 && t.b != 0) {
+            top = std::max(top, static_cast<long>(std::ilogb(t.a)) + std::ilogb(t.b));
+        }
+    }
+    if (top == none) {
+        return {};
+    }
+    CompensatedSum sum;
+    for (const Product& t : terms) {
+        if (t.a != 0 && t.b != 0) {
+            // a brought to [1, 2) and b given the rest of the scale, which only shrinks it:
+            // b sinks below the normal doubles only in a product too small to count.
+            const int a_exponent = std::ilogb(t.a);
+            sum.add_product(std::ldexp(t.a, -a_exponent),
+                            std::ldexp(t.b, static_cast<int>(a_exponent - top)));
+        }
+    }
+    return normalised(sum.value(), top);
+}
+
+// a·b + c rounded once, as fma gives it, but formed at a scale that makes the larger of a·b
+// and c about 1 (exact): where the result would sink below the normal doubles it keeps its
+// digits.
+Scaled scaled_fma(double a, double b, double c) {
+    if (a == 0 || b == 0 || c == 0) {
+        return scaled(a) * scaled(b) + scaled(c);
+    }
+    const int a_exponent = std::ilogb(a);
+    const long top =
+        std::max(static_cast<long>(a_exponent) + std::ilogb(b), static_cast<long>(std::ilogb(c)));
+    return normalised(std::fma(std::ldexp(a, -a_exponent),
+                               std::ldexp(b, static_cast<int>(a_exponent - top)),
+                               std::ldexp(c, static_cast<int>(-top))),
+                      top);
+}
+
+// log a, also for a beyond the doubles; NaN for a < 0, −∞ for 0.
+double log_of(Scaled a) {
+    const double value = to_double(a);
+    if (value >= std::numeric_limits<double>::min() &&
+        value <= std::numeric_limits<double>::max()) {
+        return std::log(value);
+    }
+    // The exponent outweighs the significand's logarithm here: no cancellation.
+    return std::log(a.significand) + static_cast<double>(a.exponent) * std::numbers::ln2;
+}
+
 } // namespace
 
 double present_value(double rate, double nper, double pmt, double fv, int due) {
     const auto args = {rate, nper, pmt, fv, static_cast<double>(due)};
     require_finite("present_value", args);
     if (rate == 0) {
-        return finite_result(-fv - pmt * nper, "present_value", args);
+        return finite_result(to_double(-scaled(fv) + -(scaled(pmt) * scaled(nper))),
+                             "present_value", args);
     }
     const Growth g = growth(rate, nper);
-    const double annuity = pmt * due_factor(rate, due) * g.factor;
-    const double pv =
-        g.scaled() ? -(times_exp(fv, -g.u) + annuity) : -times_exp(fv + annuity, -g.u);
-    return finite_result(pv, "present_value", args);
+    const Scaled annuity = scaled(pmt) * scaled(due_factor(rate, due)) * g.factor;
+    const Scaled pv = g.scaled() ? -(scaled(fv) * scaled_exp(-g.u) + annuity)
+                                 : -((scaled(fv) + annuity) * scaled_exp(-g.u));
+    return finite_result(to_double(pv), "present_value", args);
 }
 
 double payment(double rate, double nper, double pv, double fv, int due) {
     const auto args = {rate, nper, pv, fv, static_cast<double>(due)};
     require_finite("payment", args);
     if (rate == 0) {
-        return finite_result(-(pv + fv) / nper, "payment", args);
+        return finite_result(to_double(-(scaled(pv) + scaled(fv)) / scaled(nper)), "payment", args);
     }
     const Growth g = growth(rate, nper);
-    const double owed = g.scaled() ? pv + times_exp(fv, -g.u) : times_exp(pv, g.u) + fv;
-    return finite_result(-owed / (due_factor(rate, due) * g.factor), "payment", args);
+    const Scaled owed = g.scaled() ? scaled(pv) + scaled(fv) * scaled_exp(-g.u)
+                                   : scaled(pv) * scaled_exp(g.u) + scaled(fv);
+    const Scaled pmt = -owed / (scaled(due_factor(rate, due)) * g.factor);
+    return finite_result(to_double(pmt), "payment", args);
 }
 
 double periods(double rate, double pmt, double pv, double fv, int due) {
     const auto args = {rate, pmt, pv, fv, static_cast<double>(due)};
     require_finite("periods", args);
     if (rate == 0) {
-        return finite_result(-(pv + fv) / pmt, "periods", args);
+        return finite_result(to_double(-(scaled(pv) + scaled(fv)) / scaled(pmt)), "periods", args);
     }
-    const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
-    if (scale == 0) {
+    if (pmt == 0 && pv == 0 && fv == 0) {
         no_result(describe_arguments("periods", args) + ": every term fits");
     }
-    // Scaled by a power of two, which is exact, so that no product below overflows.
-    const int exponent = std::ilogb(scale);
-    pmt = std::ldexp(pmt, -exponent);
-    pv = std::ldexp(pv, -exponent);
-    fv = std::ldexp(fv, -exponent);
 
     // The relation times r gives (1+r)^n = N/D, N = pmt·(1+r·t) − fv·r, D = pmt·(1+r·t) + pv·r,
     // and (1+r)^n − 1 = q = r·(−(pv + fv)/D). D nearly cancels when the payment barely
-    // covers the interest, so N and D are summed from exact products. For |r| > 1 all of
-    // them are divided by r instead, which keeps them finite, and q = −(pv + fv)/D.
-    const bool small_rate = std::fabs(rate) <= 1;
-    const bool starts = due != 0;
-    CompensatedSum numerator, denominator, amounts;
-    amounts.add(pv);
-    amounts.add(fv);
-    if (small_rate) {
-        for (CompensatedSum* sum : {&numerator, &denominator}) {
-            sum->add(pmt);
-            if (starts) {
-                sum->add_product(pmt, rate);
-            }
-        }
-        numerator.add_product(-fv, rate);
-        denominator.add_product(pv, rate);
-    } else {
-        // pmt/r as the quotient and its exact remainder.
-        const double quotient = pmt / rate;
-        const double remainder = std::fma(-quotient, rate, pmt) / rate;
-        for (CompensatedSum* sum : {&numerator, &denominator}) {
-            sum->add(quotient);
-            sum->add(remainder);
-            if (starts) {
-                sum->add(pmt);
-            }
-        }
-        numerator.add(-fv);
-        denominator.add(pv);
-    }
-    const double ratio = -amounts.value() / denominator.value();
-    const double q = small_rate ? rate * ratio : ratio;
-    double n;
+    // covers the interest, so N and D are summed from exact products, each sum at a scale
+    // of its own: N and D may lie a thousand binary places apart.
+    const double rate_if_starts = due != 0 ? rate : 0;
+    const Scaled numerator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {-fv, rate}});
+    const Scaled denominator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {pv, rate}});
+    const Scaled ratio = -exact_sum({{pv, 1}, {fv, 1}}) / denominator;
+    const double q = to_double(scaled(rate) * ratio);
+    Scaled n;
     if (std::fabs(q) < 0.5) {
         // n = log1p(q)/log1p(r), taken apart so that a tiny q (a tiny rate times a tiny
         // ratio) cannot sink below the doubles and with it a term that would not.
         const double log1p_q_over_q = q == 0 ? 1 : std::log1p(q) / q;
-        n = small_rate ? log1p_q_over_q * ratio * (rate / std::log1p(rate))
-                       : std::log1p(q) / std::log1p(rate);
+        n = scaled(log1p_q_over_q) * ratio * scaled(rate / std::log1p(rate));
     } else {
         // Far from 1, (1+r)^n itself: near 0 the sum 1 + q would lose what log needs.
-        n = std::log(numerator.value() / denominator.value()) / std::log1p(rate);
+        n = scaled(log_of(numerator / denominator)) / scaled(std::log1p(rate));
     }
-    return finite_result(n, "periods", args);
+    return finite_result(to_double(n), "periods", args);
 }
 
 namespace {
 
-// The relation at x = log(1 + r) over inputs scaled to at most 1 in size; only its sign
-// and its zeros matter. Divided by (1+r)^n where that grows, so it stays finite. 1 + r is
-// taken as e^x and n·log(1+r) as n·x: formed from r they would collapse near −100 %.
-// Where every term has sunk below the smallest normal doubles the value tells nothing
-// (an underflow to zero is no root) and is NaN.
+// The relation at x = log(1 + r); only its sign and its zeros matter. Divided by (1+r)^n
+// where that grows, and by 2^scale, which brings the inputs to at most 2 in size, so that
+// its terms stay in range for most inputs. 1 + r is taken as e^x and n·log(1+r) as n·x:
+// formed from r they would collapse near −100 %. The terms are formed scaled; where the
+// largest of them still lies beyond the normal doubles the value is divided by a power of
+// two that brings it to about 1, which keeps its sign, and keeps it from sinking to a zero
+// that is no root.
 struct Relation {
     double nper, pmt, pv, fv;
     int due;
+    long scale;
     int* evaluations;
 
     double operator()(double x) const {
         ++*evaluations;
+        Scaled terms[3];
         if (x == 0) {
-            return pv + pmt * nper + fv;
-        }
-        const double rate = std::expm1(x);
-        const double u = nper * x;
-        const double payments = pmt * (due != 0 ? std::exp(x) : 1.0);
-        const double factor = growth_factor(u, nper, x, rate);
-        double terms[3];
-        if (u <= 0) {
-            terms[0] = times_exp(pv, u);
-            terms[1] = payments * factor;
-            terms[2] = fv;
+            terms[0] = scaled(pv);
+            terms[1] = scaled(pmt) * scaled(nper);
+            terms[2] = scaled(fv);
         } else {
-            terms[0] = pv;
-            terms[1] = payments * factor;
-            terms[2] = times_exp(fv, -u);
+            const double rate = std::expm1(x);
+            const double u = nper * x;
+            const Scaled payments = scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0);
+            const Scaled factor = growth_factor(u, nper, x, rate);
+            if (u <= 0) {
+                terms[0] = scaled(pv) * scaled_exp(u);
+                terms[1] = payments * factor;
+                terms[2] = scaled(fv);
+            } else {
+                terms[0] = scaled(pv);
+                terms[1] = payments * factor;
+                terms[2] = scaled(fv) * scaled_exp(-u);
+            }
         }
-        const double size =
-            std::max({std::fabs(terms[0]), std::fabs(terms[1]), std::fabs(terms[2])});
-        if (!(size >= std::numeric_limits<double>::min())) {
-            return std::numeric_limits<double>::quiet_NaN();
+        constexpr long none = std::numeric_limits<long>::min();
+        long top = none;
+        for (Scaled& term : terms) {
+            term.exponent -= scale;
+            if (term.significand != 0) {
+                top = std::max(top, term.exponent);
+            }
         }
-        return terms[0] + terms[1] + terms[2];
+        if (top == none) {
+            return 0;
+        }
+        // In range: the largest term is normal and the sum of three cannot overflow.
+        const bool in_range = top > std::numeric_limits<double>::min_exponent &&
+                              top < std::numeric_limits<double>::max_exponent - 1;
+        double value = 0;
+        for (Scaled& term : terms) {
+            if (!in_range) {
+                term.exponent -= top;
+            }
+            value += to_double(term);
+        }
+        return value;
     }
 };
 
@@ -287,11 +399,17 @@ struct LogAnnuity {
         if (std::fabs(x) * std::max(m, 1.0) <= 1) {
             return -(m + 1) * x / 2 + log_sinhc(m * x) - log_sinhc(x) - log1p_d;
         }
+        // log(1 − e^(−m·x)) for x > 0, log(e^(−m·x) − 1) for x < 0: both are log(m·|x|) where
+        // m·|x| (a term near 1e-320) sinks below the normal doubles, and are taken as
+        // log m + log |x| there, which keeps the digits that m·|x| would lose.
+        const bool tiny_term = std::fabs(m * x) < 1e-280;
         double log_a;
         if (x > 0) {
-            log_a = std::log(-std::expm1(-m * x)) - log_expm1(x);
+            log_a = (tiny_term ? std::log(m) + std::log(x) : std::log(-std::expm1(-m * x))) -
+                    log_expm1(x);
         } else {
-            log_a = log_expm1(-m * x) - std::log(-std::expm1(x));
+            log_a = (tiny_term ? std::log(m) + std::log(-x) : log_expm1(-m * x)) -
+                    std::log(-std::expm1(x));
         }
         return log_a - log_k;
     }
@@ -301,7 +419,9 @@ struct LogAnnuity {
             // Series near 0, where the two terms below cancel.
             return -(m + 1) / 2 + (m * m - 1) * x / 12;
         }
-        return m / std::expm1(m * x) + 1 / std::expm1(-x);
+        // m/(e^(m·x) − 1) is 1/x where m·x sinks below the normal doubles.
+        const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+        return first + 1 / std::expm1(-x);
     }
 };
 
@@ -339,9 +459,11 @@ double newton_on_level_annuity(const LogAnnuity& f, double x) {
         // on neighbouring doubles and rounding decides nothing more.
         if (std::fabs(step) <= 2 * std::numeric_limits<double>::epsilon() * std::fabs(next) ||
             next == lo || next == hi) {
-            if ((!above_seen && next == max_log_rate) || (!below_seen && next == min_log_rate)) {
-                // Pressed against an end with no change of sign: the root lies beyond
-                // the rates a double holds.
+            // Closing in on an end with no change of sign seen on its side: the root may lie
+            // beyond the rates a double holds. The upper end was never evaluated (the
+            // search can close on it from below); its value tells.
+            if ((!below_seen && next == min_log_rate) ||
+                (!above_seen && next > max_log_rate - 1 && f.value(max_log_rate) > 0)) {
                 no_result("rate: the rate is beyond range");
             }
             return next;
@@ -354,6 +476,10 @@ double newton_on_level_annuity(const LogAnnuity& f, double x) {
 // Brent's method (after Brent, "Algorithms for Minimization without Derivatives", zeroin)
 // on a bracket where f changes sign.
 double brent(const Relation& f, double a, double b, double fa, double fb) {
+    // Near x = 0 the bracket closes to an absolute width. The relation changes there on the
+    // scale of 1/n (through u = n·x), so with a long term the width shrinks with it.
+    const double resolution = std::max(1e-300 / std::max(1.0, std::fabs(f.nper)),
+                                       std::numeric_limits<double>::denorm_min());
     double c = a, fc = fa, d = b - a, e = d;
     for (int i = 0; i < max_iterations; ++i) {
         if ((fb > 0) == (fc > 0)) {
@@ -369,7 +495,7 @@ double brent(const Relation& f, double a, double b, double fa, double fb) {
             fb = fc;
             fc = fa;
         }
-        const double tol = 2 * std::numeric_limits<double>::epsilon() * std::fabs(b) + 1e-300;
+        const double tol = 2 * std::numeric_limits<double>::epsilon() * std::fabs(b) + resolution;
         const double m = (c - b) / 2;
         if (std::fabs(m) <= tol || fb == 0) {
             return b;
@@ -406,16 +532,13 @@ double brent(const Relation& f, double a, double b, double fa, double fb) {
         fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
         fb = f(b);
-        if (std::isnan(fb)) {
-            no_result("rate: the relation sank below the range of doubles inside the bracket");
-        }
     }
     no_result("rate: Brent search did not settle");
 }
 
 // Any other signs: scan outward from the start on both sides, in steps growing
-// threefold, for the first change of sign, then close in on it. A value that tells
-// nothing (NaN) is passed over.
+// threefold, for the first change of sign, then close in on it. The first step is no
+// wider than 1/n, the scale on which the relation changes near zero with a long term.
 double scan_for_root(const Relation& f, double start) {
     const double f_start = f(start);
     if (f_start == 0) {
@@ -424,7 +547,7 @@ double scan_for_root(const Relation& f, double start) {
     double previous[2] = {start, start};
     double f_previous[2] = {f_start, f_start};
     bool done[2] = {false, false};
-    for (double step = 1e-3; !(done[0] && done[1]); step *= 3) {
+    for (double step = std::min(1e-3, 1 / std::fabs(f.nper)); !(done[0] && done[1]); step *= 3) {
         for (int side = 0; side < 2; ++side) {
             if (done[side]) {
                 continue;
@@ -438,10 +561,7 @@ double scan_for_root(const Relation& f, double start) {
             if (fx == 0) {
                 return x;
             }
-            if (std::isnan(fx)) {
-                continue;
-            }
-            if (!std::isnan(f_previous[side]) && (fx > 0) != (f_previous[side] > 0)) {
+            if ((fx > 0) != (f_previous[side] > 0)) {
                 return brent(f, previous[side], x, f_previous[side], fx);
             }
             previous[side] = x;
@@ -482,14 +602,15 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
         }
         if (m > 0 && (!starts || amount > payment_size)) {
             // amount − n·payment, rounded once: zero exactly when the payments add up to
-            // the amount (or do so as the program adds them).
-            const double surplus = std::fma(-nper, payment_size, amount);
-            if (surplus == 0 || pv + pmt * nper == 0) {
+            // the amount (or do so as the program adds them). It and d are formed scaled: a
+            // term or an amount near 1e-300 would leave them few digits.
+            const Scaled surplus = scaled_fma(-nper, payment_size, amount);
+            if (surplus.significand == 0 || pv + pmt * nper == 0) {
                 return result(0.0);
             }
             const double log_k =
                 std::log(starts ? amount - payment_size : amount) - std::log(payment_size);
-            const double d = surplus / payment_size / m;
+            const double d = to_double(surplus / scaled(payment_size) / scaled(m));
             const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
             const LogAnnuity f{m, log_k, log1p_d, &search.evaluations};
             const double tangent_at_zero = -2 * log1p_d / (m + 1);
@@ -525,13 +646,13 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
         return result(log_ratio / nper);
     }
 
-    // Scaled so that the relation stays finite for any finite inputs.
+    // The inputs' size, whose binary exponent scales the relation.
     const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
     if (nper == 0) {
         // Every rate or none satisfies pv + fv = 0.
         no_result(describe_arguments("rate", args) + ": the rate is not determined");
     }
-    const Relation f{nper, pmt / scale, pv / scale, fv / scale, due, &search.evaluations};
+    const Relation f{nper, pmt, pv, fv, due, std::ilogb(scale), &search.evaluations};
     if (f(0.0) == 0) {
         // Zero satisfies it; make sure the relation is not satisfied by every rate.
         if (f(0.5) == 0 && f(-0.5) == 0) {

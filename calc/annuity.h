@@ -10,7 +10,9 @@ namespace vantelo {
 // t = 0: payments at the end of each period; any other value: at its start.
 // (1+r)^n − 1 is computed as expm1(n·log1p(r)), so tiny rates lose no precision.
 // Each function returns its unknown, or throws RuntimeError (InvalidArgument) when there
-// is no finite result: never an infinity or a NaN.
+// is no finite result: never an infinity or a NaN. No intermediate leaves the range of
+// doubles on the way, so a result that is a normal double comes out whatever the sizes of
+// the inputs; one below the normal doubles comes out subnormal or zero.
 
 double present_value(double rate, double nper, double pmt, double fv, int due);
 double payment(double rate, double nper, double pv, double fv, int due);

@@ -1,7 +1,8 @@
 // The four annuity functions on arbitrary doubles and dues. The first byte picks the
 // function, the second is the due (any small integer), then come its doubles in its own
 // order. Checks that each gives a finite result (a rate above −100 %) or the
-// invalid-argument error and nothing else, and that a result satisfies the relation.
+// invalid-argument error and nothing else, that a result satisfies the relation, and that
+// present value, payment and periods give the error only where no result fits a double.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -25,6 +26,8 @@ struct Loan {
     int due;
     std::optional<double> guess;
 };
+
+using ClosedForm = long double (*)(const Loan&);
 
 std::string describe(const char* function, const Loan& l) {
     std::ostringstream out;
@@ -59,21 +62,8 @@ long double relative_residual(const Loan& l) {
     return std::fabs(terms[0] + terms[1] + terms[2]) / size;
 }
 
-// The result is held to the relation where every input is zero or of a size from 1e-150
-// to 1e150. Beyond, an intermediate of the closed forms (expm1(u)/r with a rate of 1e139
-// and a term of 1e-210, say) can leave the range of doubles although the result would
-// not, and a number below the normal doubles carries only a few bits; there the result is
-// only checked to be finite or the invalid-argument error.
-bool full_precision(const Loan& l) {
-    for (double v : {l.rate, l.nper, l.pmt, l.pv, l.fv}) {
-        if (v != 0 && !(std::fabs(v) >= 1e-150 && std::fabs(v) <= 1e150)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The closed forms of present value and payment in extended precision.
+// The closed forms of present value, payment and periods in extended precision, whose
+// range holds every product of a few doubles; NaN or an infinity where there is no result.
 long double closed_present_value(const Loan& l) {
     using ld = long double;
     const ld r = l.rate, n = l.nper;
@@ -94,15 +84,28 @@ long double closed_payment(const Loan& l) {
     return -(l.pv * std::exp(u) + l.fv) / ((l.due != 0 ? 1 + r : 1) * std::expm1(u) / r);
 }
 
+long double closed_periods(const Loan& l) {
+    using ld = long double;
+    const ld r = l.rate;
+    if (r == 0) {
+        return -(static_cast<ld>(l.pv) + l.fv) / l.pmt;
+    }
+    // (1+r)^n = (c − fv)/(c + pv). Where either nearly cancels, even its sign is not sure.
+    const ld c = l.pmt * (l.due != 0 ? 1 + r : 1) / r;
+    const ld numerator = c - l.fv, denominator = c + l.pv;
+    if (std::fabs(numerator) < 1e-6L * (std::fabs(c) + std::fabs(l.fv)) ||
+        std::fabs(denominator) < 1e-6L * (std::fabs(c) + std::fabs(l.pv))) {
+        return NAN;
+    }
+    return std::log(numerator / denominator) / std::log1p(r);
+}
+
 // The result put in as the unknown must satisfy the relation, or be a result below the
 // normal doubles (its relative precision lost to underflow) whose exact value, the closed
 // form where there is one, is that small too.
 void check_result(const char* function, Loan loan, double Loan::*unknown, double result,
-                  long double tolerance, long double (*closed_form)(const Loan&) = nullptr) {
+                  long double tolerance, ClosedForm closed_form = nullptr) {
     check(std::isfinite(result), describe(function, loan) + ": a result that is not finite");
-    if (!full_precision(loan)) {
-        return;
-    }
     loan.*unknown = result;
     if (!(relative_residual(loan) > tolerance)) {
         return;
@@ -110,6 +113,21 @@ void check_result(const char* function, Loan loan, double Loan::*unknown, double
     const bool underflow = !std::isnormal(result) && closed_form != nullptr &&
                            std::fabs(closed_form(loan)) <= 2 * std::numeric_limits<double>::min();
     check(underflow, describe(function, loan) + ": the result misses the relation");
+}
+
+// The invalid-argument error is right only where an input is not finite or no result fits
+// a double: where the closed form gives one well inside the range, the function must give
+// it.
+void check_no_result(const char* function, const Loan& loan, ClosedForm closed_form) {
+    for (double v : {loan.rate, loan.nper, loan.pmt, loan.pv, loan.fv}) {
+        if (!std::isfinite(v)) {
+            return;
+        }
+    }
+    const long double expected = closed_form(loan);
+    std::ostringstream out;
+    out << describe(function, loan) << ": an error where the result is " << expected;
+    check(!(std::fabs(expected) <= std::numeric_limits<double>::max() / 4), out.str());
 }
 
 // The relation at x = log(1 + r), in extended precision.
@@ -126,9 +144,6 @@ long double relation_at(const Loan& l, long double x) {
 // nearly vanishes there, or changes sign within a few ulps of it. Near −100 % a double
 // holds 1 + r to few digits, so the second test is the one that can tell.
 bool near_a_root(const Loan& l) {
-    if (!full_precision(l)) {
-        return true;
-    }
     const long double residual = relative_residual(l);
     if (!(residual > 1e-6L)) {
         return true;
@@ -177,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
             name = "periods";
             loan = {a, 0, b, c, d, due, std::nullopt};
-            check_result(name, loan, &Loan::nper, periods(a, b, c, d, due), 1e-9L);
+            check_result(name, loan, &Loan::nper, periods(a, b, c, d, due), 1e-9L, closed_periods);
             break;
         default: {
             name = "rate";
@@ -196,6 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const RuntimeError& error) {
         check(error.kind() == ErrorKind::InvalidArgument,
               describe(name, loan) + ": an error other than the invalid argument");
+        const ClosedForm closed_forms[] = {closed_present_value, closed_payment, closed_periods};
+        if (function < 3) {
+            check_no_result(name, loan, closed_forms[function]);
+        }
     } catch (const std::exception& error) {
         fail(describe(name, loan) + ": unexpected exception " + error.what());
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a while, one after another.
+# Builds the libFuzzer targets with clang and runs each for a while, one after another, to
+# explore: each run takes another random seed.
 # The corpus each target grows is kept in build-fuzz/corpus/ between runs and starts from
 # the seeds in fuzz/corpus/; a failing input is saved in build-fuzz/artifacts/ and named in
 # the output.
@@ -12,12 +13,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands)
 
-scripts/ensure-packages.sh clang libclang-rt-14-dev cmake ninja-build
-
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTELO_BUILD_FUZZ=ON -DVANTELO_BUILD_UI=OFF -DVANTELO_BUILD_TESTS=OFF \
-    -DVANTELO_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+fuzz/build.sh
 
 mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do

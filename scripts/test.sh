@@ -100,6 +100,6 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "Sanitized tests passed."
 
 # --- Fuzzing, short ---
-# Every libFuzzer target for a few seconds from its seeds; fuzz/run-long.sh runs longer.
-scripts/ensure-packages.sh clang libclang-rt-14-dev
-fuzz/run-long.sh 10
+# Every libFuzzer target for a fixed number of inputs from its committed seeds, the same
+# inputs on every run; fuzz/run-long.sh explores further.
+fuzz/run-seeds.sh

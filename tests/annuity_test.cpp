@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "calc/errors.h"
 
@@ -63,10 +64,46 @@ TEST(Annuity, TinyRatesKeepTheirPrecision) {
     EXPECT_NEAR(rate(360, -tiny, 360000, 0, 0), r, 1e-16);
 }
 
+TEST(Annuity, KeepsResultsWhoseFactorsLeaveTheDoubles) {
+    // (1+r)^n, a product with the rate or a sum of amounts leaves the range of doubles on the
+    // way to a result that is a normal double. Expected: the relation solved to 50 digits.
+    using Function = double (*)(double, double, double, double, int);
+    struct Case {
+        const char* name;
+        Function function;
+        double a, b, c, d;
+        double expected;
+    };
+    const Case cases[] = {
+        {"payment: (1+r)^n = 5.6e-351 before times r = 2.5e93", payment, 2.5193042437316757e+93,
+         -3.7500000000001505, 9820.0000000596046, 0, 1.3759092414185165e-253},
+        {"payment: a growth factor of 1e-600", payment, 1e300, 1.4e-303, 1e-300, 0,
+         -1.0340344807220282e+300},
+        {"payment at no interest: pv + fv beyond the doubles", payment, 0, 10, 1e308, 1e308,
+         -2e307},
+        {"present value: an annuity of 1e-350 before divided by (1+r)^n", present_value, 1e100, -3,
+         1e-250, 0, 1.0000000000000001e-50},
+        {"present value: a growth factor of 1e-600", present_value, 1e300, 1.4e-303, -1e300, 0,
+         9.670857390574992e-301},
+        {"present value at no interest: pmt·n beyond the doubles", present_value, 0, 20, 1e307,
+         -1.7e308, -3e307},
+        {"periods: pmt/r = 1e-400", periods, 1e100, 1e-150, 1e150, 0, -4},
+        {"periods: (1+r)^n = 1e-800", periods, 1e200, 1e-300, 1e300, 0, -4},
+        {"periods: fv·r = 1e-450", periods, 1e-150, 0, 1e150, -1e-150, -6.907755278982137e+152},
+        {"periods at no interest: pv + fv beyond the doubles", periods, 0, 10, 1e308, 1e308,
+         -2e307},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, 0), c.expected, 1e-12 * std::fabs(c.expected));
+    }
+}
+
 struct RateCase {
     const char* name;
     double nper, pmt, pv, fv;
     int due;
+    std::optional<double> guess = std::nullopt;
 };
 
 // Checks a found rate by putting it back into the relation.
@@ -101,10 +138,20 @@ TEST(Rate, FindsTheRateWhereverOneExists) {
         // digits: the search must still settle.
         {"a tiny negative rate on one payment", 1, -9999.99999, 10000, 0, 0},
         {"a tiny negative rate on two payments due at start", 2, -4999.9999975, 10000, 0, 1},
+        // Terms, amounts and roots near the ends of the doubles: no quantity on the way may
+        // sink below them, and the search must reach a root at a scale of 1/n.
+        {"a term of 8e-322", 7.8556437688758201e-322, -1.8869812176869987e+168,
+         1.9224638137701307e-304, 0, 0},
+        {"a term and an amount below the normal doubles", 2.3857935972027954e-319, -8591048736.375,
+         1.3689419039499606e-309, 0, 0},
+        {"amount − n·payment below the normal doubles", 3.2132431684231896e-272,
+         -4.8125775839666344e-48, 2.3020988767972883e-319, 0, 0},
+        {"a root at −8e-306 with a term of −5e303", -5.4861240687936887e+303,
+         3.7310038459448753e-304, 2.0009765662415488, 7.8556437688758201e-322, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RateSearch found = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due);
+        const RateSearch found = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due, c.guess);
         expect_solves(c, found.rate);
     }
     EXPECT_NEAR(rate(12, -2800, 10000, 0, 0), 0.2630061, 1e-7);
@@ -135,10 +182,12 @@ TEST(Rate, ReportsAnErrorWhereNoRateExistsOrItIsUndetermined) {
         {"not finite", std::numeric_limits<double>::infinity(), -1, 1, 0, 0},
         {"nan", 12, std::nan(""), 1000, 0, 0},
         {"rate beyond any double", 1, -1e300, 1e-300, 0, 0},
+        {"rate beyond any double, searched from a guess", 12, -2800, 2.7173714497019197e-306, 0, 0,
+         0.065},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_invalid_argument([&] { rate(c.nper, c.pmt, c.pv, c.fv, c.due); });
+        expect_invalid_argument([&] { rate(c.nper, c.pmt, c.pv, c.fv, c.due, c.guess); });
     }
 }
 
