@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/annuity.h"
-#include "calc/calculation.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
 #include "calc/table.h"
-#include "calc/window.h"
+#include "procedures/calculation.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "calc/annuity.h"
 #include "calc/picture.h"
-#include "calc/trap.h"
+#include "procedures/trap.h"
 
 namespace vantelo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/calculation.h"
 #include "calc/errors.h"
 #include "calc/picture.h"
 #include "calc/table.h"
-#include "calc/window.h"
 #include "fuzz_support.h"
+#include "procedures/calculation.h"
+#include "procedures/window.h"
 
 namespace vantelo::fuzzing {
 namespace {

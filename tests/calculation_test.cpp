@@ -1,4 +1,4 @@
-#include "calc/calculation.h"
+#include "procedures/calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calc/errors.h"
-#include "window_fixture.h"
+#include "tests/support/conventions.h"
 
 namespace vantelo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calc/errors.h"
-#include "window_fixture.h"
+#include "tests/support/conventions.h"
 
 namespace vantelo {
 namespace {

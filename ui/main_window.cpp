@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "calc/calculation.h"
 #include "calc/errors.h"
 #include "calc/table.h"
-#include "calc/trap.h"
-#include "ui/help.h"
+#include "procedures/calculation.h"
+#include "procedures/help.h"
+#include "procedures/trap.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
 static void initResources() {

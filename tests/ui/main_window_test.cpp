@@ -23,9 +23,9 @@
 #ifndef Q_MOC_RUN
 #include "calc/errors.h"
 #include "calc/table.h"
-#include "calc/window.h"
-#include "tests/ui/window_test_support.h"
-#include "ui/help.h"
+#include "procedures/help.h"
+#include "procedures/window.h"
+#include "tests/support/box_closer.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/system.h"

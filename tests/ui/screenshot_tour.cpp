@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "tests/ui/window_test_support.h"
+#include "tests/support/box_closer.h"
 #include "ui/main_window.h"
 #include "ui/system.h"
 

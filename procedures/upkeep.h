@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 

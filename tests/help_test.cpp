@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "procedures/help.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/errors.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo::testing_support {
 

@@ -1,9 +1,9 @@
-#include "ui/help.h"
+#include "procedures/help.h"
 
 #include <array>
 #include <string_view>
 
-#include "calc/trap.h"
+#include "procedures/trap.h"
 
 namespace vantelo {
 

@@ -1,4 +1,4 @@
-#include "calc/window.h"
+#include "procedures/window.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/upkeep.h"
+#include "procedures/upkeep.h"
 
 #include "calc/picture.h"
 

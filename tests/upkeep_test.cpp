@@ -1,10 +1,10 @@
-#include "ui/upkeep.h"
+#include "procedures/upkeep.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 namespace {

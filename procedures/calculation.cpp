@@ -1,4 +1,4 @@
-#include "calc/calculation.h"
+#include "procedures/calculation.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "calc/annuity.h"
 #include "calc/picture.h"
 #include "calc/summary.h"
-#include "calc/trap.h"
+#include "procedures/trap.h"
 
 namespace vantelo {
 namespace {
