@@ -6,8 +6,8 @@
 #include "calc/annuity.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
-#include "calc/table.h"
 #include "procedures/calculation.h"
+#include "procedures/table.h"
 #include "procedures/window.h"
 
 namespace vantelo {

@@ -5,7 +5,6 @@
 
 #include "calc/annuity.h"
 #include "calc/picture.h"
-#include "procedures/trap.h"
 
 namespace vantelo {
 namespace {
@@ -51,16 +50,6 @@ std::string instalment_table(std::string_view amount_text, std::string_view rate
         table += "\r\n";
     }
     return table;
-}
-
-void tabela_Click(Window& window, const Separators& separators) {
-    run_trapped(window, [&] {
-        const std::string amount = window.text(Control::Financiamento);
-        const std::string rate = window.text(Control::Juros);
-        const int due = window.entrada();
-        const std::string table = instalment_table(amount, rate, due, separators);
-        window.message_box(table, command_title);
-    });
 }
 
 } // namespace vantelo

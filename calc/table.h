@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "calc/numbers.h"
-#include "procedures/window.h"
 
 namespace vantelo {
 
@@ -30,10 +29,5 @@ InstalmentRows instalment_rows(double amount, double rate, int due);
 // each ending in CR LF). Throws RuntimeError; the rate text is converted first.
 std::string instalment_table(std::string_view amount_text, std::string_view rate_text, int due,
                              const Separators& separators);
-
-// The click of Tabela: the instalment and the total for every term from 1 to 20 months,
-// for the amount, the rate and Entrada in the window, in one box titled "Vantelo 3.0".
-// A run-time error shows its description instead, and nothing of the table.
-void tabela_Click(Window& window, const Separators& separators);
 
 } // namespace vantelo

@@ -17,9 +17,9 @@
 
 #include "calc/errors.h"
 #include "calc/picture.h"
-#include "calc/table.h"
 #include "fuzz_support.h"
 #include "procedures/calculation.h"
+#include "procedures/table.h"
 #include "procedures/window.h"
 
 namespace vantelo::fuzzing {

@@ -1,10 +1,11 @@
-#include "calc/table.h"
+#include "procedures/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "calc/errors.h"
+#include "calc/table.h"
 #include "tests/support/conventions.h"
 
 namespace vantelo {

@@ -19,9 +19,9 @@
 #include <utility>
 
 #include "calc/errors.h"
-#include "calc/table.h"
 #include "procedures/calculation.h"
 #include "procedures/help.h"
+#include "procedures/table.h"
 #include "procedures/trap.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
