@@ -9,9 +9,12 @@
 #include "procedures/calculation.h"
 #include "procedures/table.h"
 #include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::PlainWindow;
 
 void BM_ParseNumber(benchmark::State& state) {
     const char* texts[] = {"10000", "1,234,567.89", ".50", "-9,999.98"};

@@ -21,9 +21,13 @@
 #include "procedures/calculation.h"
 #include "procedures/table.h"
 #include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo::fuzzing {
 namespace {
+
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 struct Input {
     Control field;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantelo {
 
@@ -72,43 +70,6 @@ public:
 
     // Ends the program at once.
     virtual void end_program() = 0;
-};
-
-struct MessageBoxShown {
-    std::string text;
-    std::optional<std::string> title;
-
-    bool operator==(const MessageBoxShown&) const = default;
-};
-
-// The window's fields held as plain data, with every message box shown. It behaves as
-// the real window does where the procedures can tell: writing to a control that is no
-// text box, or focusing a disabled Tabela, throws.
-class PlainWindow : public Window {
-public:
-    std::string financiamento, juros, meses, prestação, resultados;
-    int entrada_value = 0;
-    std::optional<Control> checked_option; // at most one of Option1..Option4
-    bool tabela_enabled = false;
-    std::optional<Control> focus;
-    std::vector<MessageBoxShown> boxes;
-    bool ended = false;
-
-    std::string text(Control text_box) const override;
-    void set_text(Control text_box, std::string_view text) override;
-    int entrada() const override { return entrada_value; }
-    void set_entrada(int value) override { entrada_value = value; }
-    bool is_checked(Control option) const override;
-    void set_tabela_enabled(bool enabled) override { tabela_enabled = enabled; }
-    void set_focus(Control control) override;
-    void message_box(std::string_view text, std::optional<std::string_view> title) override;
-    void end_program() override { ended = true; }
-
-    // Every field but the boxes, for "nothing changed" checks.
-    bool same_fields(const PlainWindow& other) const;
-
-private:
-    std::string* text_box(Control control);
 };
 
 } // namespace vantelo

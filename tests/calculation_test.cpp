@@ -7,13 +7,16 @@
 
 #include "calc/errors.h"
 #include "tests/support/conventions.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
 
-using testing_support::both_conventions;
-using testing_support::in;
-using testing_support::with_fields;
+using test_support::both_conventions;
+using test_support::in;
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
+using test_support::with_fields;
 
 struct Solve {
     const char* name;

@@ -8,9 +8,13 @@
 
 #include "calc/errors.h"
 #include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 std::vector<std::string> splitOnCr(const std::string& text) {
     std::vector<std::string> lines(1);

@@ -7,12 +7,15 @@
 #include "calc/errors.h"
 #include "calc/table.h"
 #include "tests/support/conventions.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
 
-using testing_support::both_conventions;
-using testing_support::in;
+using test_support::both_conventions;
+using test_support::in;
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 const std::string header = "Meses               Prestações                   Total";
 

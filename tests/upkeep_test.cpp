@@ -5,9 +5,12 @@
 #include <string>
 
 #include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::PlainWindow;
 
 // A window that has been used: every field holds something.
 PlainWindow filledWindow() {

@@ -1,10 +1,10 @@
-#include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 #include <string>
 
 #include "calc/errors.h"
 
-namespace vantelo {
+namespace vantelo::test_support {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool PlainWindow::same_fields(const PlainWindow& other) const {
            tabela_enabled == other.tabela_enabled && focus == other.focus && ended == other.ended;
 }
 
-} // namespace vantelo
+} // namespace vantelo::test_support

@@ -513,7 +513,7 @@ private slots:
         auto* tabela = h.get<QPushButton>(Control::Tabela);
         QCOMPARE(focused(), tabela);
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         bool tabelaEnabledWhileOpen = false;
         QMessageBox::StandardButtons buttons;
@@ -607,7 +607,7 @@ private slots:
         }
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         QString text, title, okText, selected, copied;
         QMessageBox::StandardButtons buttons;
@@ -727,7 +727,7 @@ private slots:
         QTest::mouseClick(financiamento, Qt::LeftButton);
         type(QStringLiteral("10000"));
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         closer.start();
         h.window.message_box("Aviso\rcom duas linhas", std::nullopt);
@@ -757,7 +757,7 @@ private slots:
         QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
         fill(h, "10000", "2 %", "24");
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         QString text, title;
         closer.start([&](QMessageBox* box) {

@@ -36,7 +36,7 @@ void press(Qt::Key key) {
 
 // Clicks the button and saves its box while it is open.
 bool shootBox(QWidget* button, const QString& path) {
-    vantelo::testing::BoxCloser closer;
+    vantelo::test_support::BoxCloser closer;
     bool saved = false;
     closer.start(
         [&](QMessageBox* box) { saved = QTest::qWaitForWindowExposed(box) && save(box, path); });
