@@ -49,4 +49,19 @@ void Tabela_LostFocus(Window& window) {
     window.set_focus(Control::Limpar);
 }
 
+LostFocusProcedure lost_focus_procedure(Control control) noexcept {
+    switch (control) {
+    case Control::Financiamento:
+        return Financiamento_LostFocus;
+    case Control::Juros:
+        return Juros_LostFocus;
+    case Control::Prestação:
+        return Prestação_LostFocus;
+    case Control::Tabela:
+        return [](Window& window, const Separators&) { Tabela_LostFocus(window); };
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace vantelo

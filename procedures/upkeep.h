@@ -36,4 +36,11 @@ void Limpar_Click(Window& window, const DateText& now);
 // it is disabled and the focus goes to Limpar.
 void Tabela_LostFocus(Window& window);
 
+// A procedure that runs when its control loses the focus.
+using LostFocusProcedure = void (*)(Window& window, const Separators& separators);
+
+// The focus-loss procedure of a control: Financiamento, Juros, Prestação and Tabela have
+// one; for every other control, nullptr. Every window runs it through this lookup.
+LostFocusProcedure lost_focus_procedure(Control control) noexcept;
+
 } // namespace vantelo

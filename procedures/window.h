@@ -62,6 +62,12 @@ public:
     virtual bool is_checked(Control option) const = 0;
 
     virtual void set_tabela_enabled(bool enabled) = 0;
+
+    // Moves the focus to the control. The control that loses it then runs its focus-loss
+    // procedure (lost_focus_procedure), with the focus already on the new control. This is
+    // the one place where one procedure's flow comes back into another: Calcular_Click
+    // moving the focus from a field has that field rewritten by its picture, and
+    // Tabela_LostFocus moving it on to Limpar does the same for the control it passed.
     virtual void set_focus(Control control) = 0;
 
     // A modal box with the OK button only and no icon; returns when the user closes it.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/errors.h"
 #include "tests/support/conventions.h"
@@ -97,6 +98,41 @@ TEST(Calcular, TheSolvedTextsAreValidInputsOfTheNextRun) {
         Calcular_Click(w, s);
         EXPECT_EQ(w.meses, in(s, "12.00"));
         EXPECT_TRUE(w.boxes.empty());
+    }
+}
+
+TEST(Calcular, TheFieldThatItMovesTheFocusFromIsRewrittenByItsPicture) {
+    // The focus still in Financiamento as typed: the command reads the typed text, and
+    // moving the focus to Tabela, or to the field found invalid, has Financiamento rewritten.
+    struct Case {
+        const char* name;
+        const char* juros;
+        const char* prestação; // as written by the command
+        const char* box;       // the validation message, if any
+        Control focus;
+    };
+    const Case cases[] = {
+        {"solved", "2.00", "528.71", nullptr, Control::Tabela},
+        {"invalid rate", "", "", "Juros Inválidos", Control::Juros},
+    };
+    for (const auto& convention : both_conventions) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(convention.name) + " " + c.name);
+            const Separators& s = convention.separators;
+            PlainWindow w = with_fields("10000", in(s, c.juros), "24", "");
+            w.separators = s;
+            w.checked_option = Control::Option4;
+            w.focus = Control::Financiamento;
+            Calcular_Click(w, s);
+            EXPECT_EQ(w.financiamento, in(s, "10,000.00"));
+            EXPECT_EQ(w.prestação, in(s, c.prestação));
+            EXPECT_EQ(w.focus, c.focus);
+            if (c.box != nullptr) {
+                EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{c.box, "Vantelo 3.0"}}));
+            } else {
+                EXPECT_TRUE(w.boxes.empty());
+            }
+        }
     }
 }
 

@@ -329,14 +329,15 @@ void MainWindow::onFocusChanged(QWidget* now) {
     if (left == nullptr || left == now) {
         return;
     }
-    if (left == financiamento_) {
-        run([this] { Financiamento_LostFocus(*this, separators_); });
-    } else if (left == juros_) {
-        run([this] { Juros_LostFocus(*this, separators_); });
-    } else if (left == prestação_) {
-        run([this] { Prestação_LostFocus(*this, separators_); });
-    } else if (left == tabela_) {
-        run([this] { Tabela_LostFocus(*this); });
+    for (int i = 0; i <= static_cast<int>(Control::Sair); ++i) {
+        const auto lost = static_cast<Control>(i);
+        if (control(lost) != left) {
+            continue;
+        }
+        if (const LostFocusProcedure procedure = lost_focus_procedure(lost)) {
+            run([this, procedure] { procedure(*this, separators_); });
+        }
+        return;
     }
 }
 

@@ -1,8 +1,11 @@
 #include "tests/support/plain_window.h"
 
 #include <string>
+#include <utility>
 
 #include "calc/errors.h"
+#include "procedures/trap.h"
+#include "procedures/upkeep.h"
 
 namespace vantelo::test_support {
 
@@ -64,7 +67,13 @@ void PlainWindow::set_focus(Control control) {
     if (control == Control::Tabela && !tabela_enabled) {
         invalid_operation("set_focus (disabled)", control);
     }
-    focus = control;
+    const std::optional<Control> left = std::exchange(focus, control);
+    if (!left || *left == control) {
+        return;
+    }
+    if (const LostFocusProcedure procedure = lost_focus_procedure(*left)) {
+        run_trapped(*this, [&] { procedure(*this, separators); });
+    }
 }
 
 void PlainWindow::message_box(std::string_view message, std::optional<std::string_view> title) {

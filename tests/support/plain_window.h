@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/numbers.h"
 #include "procedures/window.h"
 
 namespace vantelo::test_support {
@@ -18,9 +19,12 @@ struct MessageBoxShown {
 
 // The window's fields held as plain data, with every message box shown. It behaves as
 // the real window does where the procedures can tell: writing to a control that is no
-// text box, or focusing a disabled Tabela, throws.
+// text box, or focusing a disabled Tabela, throws; moving the focus runs the focus-loss
+// procedure of the control that loses it, with the separators given here, under the trap
+// the real window runs it in.
 class PlainWindow : public Window {
 public:
+    Separators separators = en_us_separators;
     std::string financiamento, juros, meses, prestação, resultados;
     int entrada_value = 0;
     std::optional<Control> checked_option; // at most one of Option1..Option4
