@@ -235,7 +235,7 @@ void MainWindow::createControls() {
         Control label, field;
         const char* caption;
         Twips labelTwips, fieldTwips;
-    } data[] = {
+    } fieldRows[] = {
         {Control::Label1,
          Control::Financiamento,
          "Financiamento",
@@ -255,10 +255,10 @@ void MainWindow::createControls() {
     };
     QLineEdit* fields[4] = {};
     for (size_t i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(data[i].caption), frame2);
-        place(label, data[i].label, data[i].labelTwips, regular);
+        auto* label = new QLabel(QString::fromUtf8(fieldRows[i].caption), frame2);
+        place(label, fieldRows[i].label, fieldRows[i].labelTwips, regular);
         fields[i] = new QLineEdit(frame2);
-        place(fields[i], data[i].field, data[i].fieldTwips, bold);
+        place(fields[i], fieldRows[i].field, fieldRows[i].fieldTwips, bold);
         fields[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // The label names its field for a screen reader; no access key.
         label->setBuddy(fields[i]);
