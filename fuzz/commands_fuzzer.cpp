@@ -3,9 +3,9 @@
 // command 0-2 for Calcular_Click, tabela_Click and exibirResultados, Tabela enabled), then
 // one line each for Financiamento, Juros, Meses, Prestação and Resultados.
 //
-// Checks that a command either completes as specified, writing only pictures' forms of
-// finite numbers, or shows exactly one box and changes nothing it had not already
-// written when the error came.
+// Checks that a command either completes (the solved field and the summary line in pictures'
+// forms of finite numbers, Tabela enabled and holding the focus, a well-formed table) or
+// shows exactly one box and changes nothing it had not already written when the error came.
 #include <array>
 #include <cstddef>
 #include <cstdint>

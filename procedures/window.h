@@ -6,7 +6,7 @@
 
 namespace vantelo {
 
-// The controls of the main window, by their names in the window's definition.
+// The controls of the main window, by their names; each widget bears its name.
 enum class Control {
     Vantelo,
     Frame1,
@@ -34,7 +34,7 @@ enum class Control {
     Sair,
 };
 
-// The control's name in the definition, in UTF-8 ("Prestação").
+// The control's name, in UTF-8 ("Prestação").
 std::string_view control_name(Control control) noexcept;
 
 // The title that the commands pass to their message boxes; a box shown without a title

@@ -52,7 +52,7 @@ TEST(HelpText, HasElevenLinesEndedByLoneCarriageReturns) {
     EXPECT_EQ(lines[8], "");
 }
 
-TEST(HelpText, CreditsAreFictionalWithAnExampleAddress) {
+TEST(HelpText, CreditsNameTheAuthorAndTheMakerWithAnAddress) {
     const std::vector<std::string> lines = splitOnCr(help_text());
     ASSERT_EQ(lines.size(), 11u);
     const std::string& author = lines[9];
