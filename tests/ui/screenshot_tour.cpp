@@ -63,10 +63,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // The typical use: mode Prestação, 10000 at 2 % for 24 months.
-    press(Qt::Key_Down);
-    press(Qt::Key_Right);
-    press(Qt::Key_Space);
+    // The typical use: mode Prestação, 10000 at 2 % for 24 months. Left from Option1 goes
+    // round the mode group to Option4 and checks it.
+    press(Qt::Key_Left);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10000"));
