@@ -4,14 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/annuity.h"
-#include "calc/calculation.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
-#include "calc/table.h"
-#include "calc/window.h"
+#include "procedures/calculation.h"
+#include "procedures/table.h"
+#include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::PlainWindow;
 
 void BM_ParseNumber(benchmark::State& state) {
     const char* texts[] = {"10000", "1,234,567.89", ".50", "-9,999.98"};

@@ -1,19 +1,32 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
 
 namespace vantelo {
 
-// The click of Tabela: the instalment and the total for every term from 1 to 20 months,
-// for the amount, the rate and Entrada in the window, in one box titled "Vantelo 3.0".
-// A run-time error shows its description instead, and nothing of the table.
-void tabela_Click(Window& window, const Separators& separators);
+// One term of the instalment table: the instalment rounded to cents, and the total, the
+// months times that rounded instalment, rounded to cents again.
+struct TableRow {
+    int months = 0;
+    double instalment = 0.0;
+    double total = 0.0;
 
-// The table text itself (header, CR, CR LF, 20 rows each ending in CR LF). Throws
-// RuntimeError.
+    bool operator==(const TableRow&) const = default;
+};
+
+using InstalmentRows = std::array<TableRow, 20>;
+
+// The rows for the terms of 1 to 20 months, for the amount, the monthly rate as a
+// fraction and the due (Entrada). Throws RuntimeError: InvalidArgument where the payment
+// has no finite result, Overflow where a row is beyond the range of a double.
+InstalmentRows instalment_rows(double amount, double rate, int due);
+
+// The table text from the amount and rate fields' texts (header, CR, CR LF, the 20 rows
+// each ending in CR LF). Throws RuntimeError; the rate text is converted first.
 std::string instalment_table(std::string_view amount_text, std::string_view rate_text, int due,
                              const Separators& separators);
 

@@ -3,9 +3,9 @@
 // command 0-2 for Calcular_Click, tabela_Click and exibirResultados, Tabela enabled), then
 // one line each for Financiamento, Juros, Meses, Prestação and Resultados.
 //
-// Checks that a command either completes as specified, writing only pictures' forms of
-// finite numbers, or shows exactly one box and changes nothing it had not already
-// written when the error came.
+// Checks that a command either completes (the solved field and the summary line in pictures'
+// forms of finite numbers, Tabela enabled and holding the focus, a well-formed table) or
+// shows exactly one box and changes nothing it had not already written when the error came.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,15 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/calculation.h"
 #include "calc/errors.h"
 #include "calc/picture.h"
-#include "calc/table.h"
-#include "calc/window.h"
 #include "fuzz_support.h"
+#include "procedures/calculation.h"
+#include "procedures/table.h"
+#include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo::fuzzing {
 namespace {
+
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 struct Input {
     Control field;

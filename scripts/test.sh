@@ -13,7 +13,7 @@ scripts/ensure-packages.sh \
 jobs=$(nproc)
 
 # --- Unit and window tests (offscreen) ---
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_WARNINGS_AS_ERRORS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -27,6 +27,14 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install build --prefix "$stage" >/dev/null
 test -x "$stage/bin/vantelo"
+# The program holds its procedures but nothing of the tests' plain-data window.
+symbols=$(nm -C "$stage/bin/vantelo")
+grep -q 'vantelo::Calcular_Click' <<<"$symbols"
+if grep -q PlainWindow <<<"$symbols"; then
+    echo "$stage/bin/vantelo holds the tests' plain-data window:" >&2
+    grep PlainWindow <<<"$symbols" >&2
+    exit 1
+fi
 for icon in 16x16/apps/com.example.vantelo.png 32x32/apps/com.example.vantelo.png \
     scalable/apps/com.example.vantelo.svg; do
     test -f "$stage/share/icons/hicolor/$icon"
@@ -89,7 +97,7 @@ echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes."
 # in scripts/lsan.supp, each with its reason.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+    -DVANTELO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -98,6 +106,16 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "Sanitized tests passed."
+
+# --- The whole tree with clang ---
+# Built again by clang, the fuzz targets included, and its tests run: the tree builds and
+# passes with both compilers.
+scripts/ensure-packages.sh clang libclang-rt-14-dev
+CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTELO_BUILD_FUZZ=ON -DVANTELO_WARNINGS_AS_ERRORS=ON
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang --output-on-failure -j "$jobs"
+echo "The whole tree built and tested with clang."
 
 # --- Fuzzing, short ---
 # Every libFuzzer target for a fixed number of inputs from its committed seeds, the same

@@ -1,19 +1,23 @@
-#include "calc/calculation.h"
+#include "procedures/calculation.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/errors.h"
-#include "window_fixture.h"
+#include "tests/support/conventions.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
 
-using testing_support::both_conventions;
-using testing_support::in;
-using testing_support::with_fields;
+using test_support::both_conventions;
+using test_support::in;
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
+using test_support::with_fields;
 
 struct Solve {
     const char* name;
@@ -97,6 +101,41 @@ TEST(Calcular, TheSolvedTextsAreValidInputsOfTheNextRun) {
     }
 }
 
+TEST(Calcular, TheFieldThatItMovesTheFocusFromIsRewrittenByItsPicture) {
+    // The focus still in Financiamento as typed: the command reads the typed text, and
+    // moving the focus to Tabela, or to the field found invalid, has Financiamento rewritten.
+    struct Case {
+        const char* name;
+        const char* juros;
+        const char* prestação; // as written by the command
+        const char* box;       // the validation message, if any
+        Control focus;
+    };
+    const Case cases[] = {
+        {"solved", "2.00", "528.71", nullptr, Control::Tabela},
+        {"invalid rate", "", "", "Juros Inválidos", Control::Juros},
+    };
+    for (const auto& convention : both_conventions) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(convention.name) + " " + c.name);
+            const Separators& s = convention.separators;
+            PlainWindow w = with_fields("10000", in(s, c.juros), "24", "");
+            w.separators = s;
+            w.checked_option = Control::Option4;
+            w.focus = Control::Financiamento;
+            Calcular_Click(w, s);
+            EXPECT_EQ(w.financiamento, in(s, "10,000.00"));
+            EXPECT_EQ(w.prestação, in(s, c.prestação));
+            EXPECT_EQ(w.focus, c.focus);
+            if (c.box != nullptr) {
+                EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{c.box, "Vantelo 3.0"}}));
+            } else {
+                EXPECT_TRUE(w.boxes.empty());
+            }
+        }
+    }
+}
+
 struct Invalid {
     const char* name;
     Control mode;
@@ -150,49 +189,44 @@ TEST(Calcular, ReportsTheFirstInvalidInputOfTheMode) {
 }
 
 TEST(Calcular, ARunTimeErrorShowsItsDescriptionWithoutTitleAndKeepsWhatWasWritten) {
-    // The solving function finds no result: nothing written, Tabela untouched.
-    PlainWindow w;
-    w.financiamento = "10,000.00";
-    w.juros = "2.00";
-    w.prestação = "200.00";
-    w.meses = "7";
-    w.resultados = "before";
-    w.checked_option = Control::Option3;
-    PlainWindow before = w;
-    Calcular_Click(w, en_us_separators);
-    ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0].text, describe(ErrorKind::InvalidArgument));
-    EXPECT_EQ(w.boxes[0].title, std::nullopt);
-    EXPECT_TRUE(w.same_fields(before));
-
-    // Zero months for the instalment.
-    w = PlainWindow{};
-    w.financiamento = "10000";
-    w.juros = "2";
-    w.meses = "0";
-    w.checked_option = Control::Option4;
-    Calcular_Click(w, en_us_separators);
-    ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0].text, describe(ErrorKind::InvalidArgument));
-    EXPECT_EQ(w.prestação, "");
-
-    // The summary fails after the solve: the solved field keeps its new text, the
-    // summary line and Tabela stay as they were.
-    w = PlainWindow{};
-    w.financiamento = "1e300";
-    w.juros = "2";
-    w.meses = "1e10"; // 1e10 months of 2e298 is beyond a double
-    w.resultados = "before";
-    w.focus = Control::Calcular;
-    w.checked_option = Control::Option4;
-    Calcular_Click(w, en_us_separators);
-    ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0], (MessageBoxShown{describe(ErrorKind::Overflow), std::nullopt}));
-    EXPECT_EQ(w.prestação.substr(0, 4), "2000");
-    EXPECT_EQ(w.prestação.size(), 299u + 3u);
-    EXPECT_EQ(w.resultados, "before");
-    EXPECT_FALSE(w.tabela_enabled);
-    EXPECT_EQ(w.focus, Control::Calcular);
+    struct Case {
+        const char* name;
+        Control mode;
+        const char *financiamento, *juros, *meses, *prestação;
+        ErrorKind kind;
+        Control solved;
+        // Where the error came after the solve: the start and the length of the text that
+        // the solved field keeps. Otherwise nothing is written.
+        const char* written_start;
+        std::size_t written_size;
+    };
+    const Case cases[] = {
+        {"no number of months repays it", Control::Option3, "10,000.00", "2.00", "7", "200.00",
+         ErrorKind::InvalidArgument, Control::Meses, nullptr, 0},
+        {"zero months", Control::Option4, "10000", "2", "0", "", ErrorKind::InvalidArgument,
+         Control::Prestação, nullptr, 0},
+        // 1e10 months of 2e298 is beyond a double: the summary fails after the solve.
+        {"summary beyond a double", Control::Option4, "1e300", "2", "1e10", "", ErrorKind::Overflow,
+         Control::Prestação, "2000", 299 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainWindow w = with_fields(c.financiamento, c.juros, c.meses, c.prestação);
+        w.resultados = "before";
+        w.checked_option = c.mode;
+        w.focus = Control::Calcular;
+        PlainWindow expected = w;
+        Calcular_Click(w, en_us_separators);
+        EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{describe(c.kind), std::nullopt}}));
+        if (c.written_start != nullptr) {
+            const std::string written = w.text(c.solved);
+            EXPECT_TRUE(written.starts_with(c.written_start)) << written;
+            EXPECT_EQ(written.size(), c.written_size);
+            expected.set_text(c.solved, written);
+        }
+        // The summary line, Tabela and the focus stay as they were.
+        EXPECT_TRUE(w.same_fields(expected));
+    }
 }
 
 TEST(Calcular, WithNoModeCheckedOnlyTheSummaryRuns) {

@@ -1,44 +1,68 @@
-#include "calc/table.h"
+#include "procedures/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "calc/errors.h"
-#include "window_fixture.h"
+#include "calc/table.h"
+#include "tests/support/conventions.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
 
-using testing_support::both_conventions;
-using testing_support::in;
+using test_support::both_conventions;
+using test_support::in;
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 const std::string header = "Meses               Prestações                   Total";
 
-// Instalment and total per term, for 1,000.00 at 2 % a month.
-struct Row {
+// A row of the table: the term, TAB and 12 spaces, the instalment, TAB and 13 spaces, the
+// total, CR LF.
+std::string row(int months, const std::string& instalment, const std::string& total) {
+    return std::to_string(months) + "\t" + std::string(12, ' ') + instalment + "\t" +
+           std::string(13, ' ') + total + "\r\n";
+}
+
+// Instalment and total per term, for 1,000.00 at 2 % a month, due at the end of each month
+// and at its start.
+struct Shown {
     const char *instalment, *total;
 };
-const Row at_end[20] = {{"1,020.00", "1,020.00"}, {"515.05", "1,030.10"}, {"346.75", "1,040.25"},
-                        {"262.62", "1,050.48"},   {"212.16", "1,060.80"}, {"178.53", "1,071.18"},
-                        {"154.51", "1,081.57"},   {"136.51", "1,092.08"}, {"122.52", "1,102.68"},
-                        {"111.33", "1,113.30"},   {"102.18", "1,123.98"}, {"94.56", "1,134.72"},
-                        {"88.12", "1,145.56"},    {"82.60", "1,156.40"},  {"77.83", "1,167.45"},
-                        {"73.65", "1,178.40"},    {"69.97", "1,189.49"},  {"66.70", "1,200.60"},
-                        {"63.78", "1,211.82"},    {"61.16", "1,223.20"}};
-const Row at_start[20] = {{"1,000.00", "1,000.00"}, {"504.95", "1,009.90"}, {"339.96", "1,019.88"},
-                          {"257.47", "1,029.88"},   {"208.00", "1,040.00"}, {"175.03", "1,050.18"},
-                          {"151.48", "1,060.36"},   {"133.83", "1,070.64"}, {"120.11", "1,080.99"},
-                          {"109.14", "1,091.40"},   {"100.17", "1,101.87"}, {"92.71", "1,112.52"},
-                          {"86.39", "1,123.07"},    {"80.98", "1,133.72"},  {"76.30", "1,144.50"},
-                          {"72.21", "1,155.36"},    {"68.60", "1,166.20"},  {"65.39", "1,177.02"},
-                          {"62.53", "1,188.07"},    {"59.96", "1,199.20"}};
+struct Term {
+    int months;
+    Shown at_end, at_start;
+};
+const Term terms[] = {
+    {1, {"1,020.00", "1,020.00"}, {"1,000.00", "1,000.00"}},
+    {2, {"515.05", "1,030.10"}, {"504.95", "1,009.90"}},
+    {3, {"346.75", "1,040.25"}, {"339.96", "1,019.88"}},
+    {4, {"262.62", "1,050.48"}, {"257.47", "1,029.88"}},
+    {5, {"212.16", "1,060.80"}, {"208.00", "1,040.00"}},
+    {6, {"178.53", "1,071.18"}, {"175.03", "1,050.18"}},
+    {7, {"154.51", "1,081.57"}, {"151.48", "1,060.36"}},
+    {8, {"136.51", "1,092.08"}, {"133.83", "1,070.64"}},
+    {9, {"122.52", "1,102.68"}, {"120.11", "1,080.99"}},
+    {10, {"111.33", "1,113.30"}, {"109.14", "1,091.40"}},
+    {11, {"102.18", "1,123.98"}, {"100.17", "1,101.87"}},
+    {12, {"94.56", "1,134.72"}, {"92.71", "1,112.52"}},
+    {13, {"88.12", "1,145.56"}, {"86.39", "1,123.07"}},
+    {14, {"82.60", "1,156.40"}, {"80.98", "1,133.72"}},
+    {15, {"77.83", "1,167.45"}, {"76.30", "1,144.50"}},
+    {16, {"73.65", "1,178.40"}, {"72.21", "1,155.36"}},
+    {17, {"69.97", "1,189.49"}, {"68.60", "1,166.20"}},
+    {18, {"66.70", "1,200.60"}, {"65.39", "1,177.02"}},
+    {19, {"63.78", "1,211.82"}, {"62.53", "1,188.07"}},
+    {20, {"61.16", "1,223.20"}, {"59.96", "1,199.20"}},
+};
 
-std::string expected_table(const Row (&rows)[20], const Separators& s) {
+std::string expected_table(int due, const Separators& s) {
     std::string text = header + "\r\r\n";
-    for (int n = 1; n <= 20; ++n) {
-        text += std::to_string(n) + "\t" + std::string(12, ' ') + in(s, rows[n - 1].instalment) +
-                "\t" + std::string(13, ' ') + in(s, rows[n - 1].total) + "\r\n";
+    for (const Term& term : terms) {
+        const Shown& shown = due != 0 ? term.at_start : term.at_end;
+        text += row(term.months, in(s, shown.instalment), in(s, shown.total));
     }
     return text;
 }
@@ -61,7 +85,7 @@ TEST(Tabela, ShowsTheWholeTableByteForByte) {
             tabela_Click(w, s);
             ASSERT_EQ(w.boxes.size(), 1u);
             EXPECT_EQ(w.boxes[0].title, "Vantelo 3.0");
-            EXPECT_EQ(w.boxes[0].text, expected_table(due ? at_start : at_end, s));
+            EXPECT_EQ(w.boxes[0].text, expected_table(due, s));
             // The table writes nothing and keeps Tabela and the focus as they were.
             EXPECT_TRUE(w.same_fields(before));
         }
@@ -81,11 +105,17 @@ TEST(Tabela, LayoutOfHeaderAndRows) {
 TEST(Tabela, RoundsTowardMinusInfinityAfterAddingHalfACent) {
     // A negative amount gives negative rows: −2.004 + 0.005 → −1.999 → floor −200 → −2.00.
     const std::string text = instalment_table("-2.004", "0.0001", 1, en_us_separators);
-    EXPECT_NE(text.find("\r\n1\t            -2.00\t             -2.00\r\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("\r\n" + row(1, "-2.00", "-2.00")), std::string::npos) << text;
     // The total is n times the rounded instalment: 3 × 346.75, not 3 × 346.7547.
     const std::string rows = instalment_table("1000", "2", 0, en_us_separators);
-    EXPECT_NE(rows.find("3\t            346.75\t             1,040.25\r\n"), std::string::npos);
+    EXPECT_NE(rows.find("\r\n" + row(3, "346.75", "1,040.25")), std::string::npos);
+}
+
+TEST(InstalmentRows, HoldEachTermWithItsRoundedFigures) {
+    const InstalmentRows rows = instalment_rows(1000, 0.02, 0);
+    EXPECT_EQ(rows.front(), (TableRow{1, 1020, 1020}));
+    EXPECT_EQ(rows[2], (TableRow{3, 346.75, 1040.25})); // 3 × 346.75, not 3 × 346.7547
+    EXPECT_EQ(rows.back(), (TableRow{20, 61.16, 1223.2}));
 }
 
 TEST(Tabela, AZeroRateShowsTheInterestFreeTable) {
@@ -99,12 +129,9 @@ TEST(Tabela, AZeroRateShowsTheInterestFreeTable) {
         ASSERT_EQ(w.boxes.size(), 1u);
         EXPECT_EQ(w.boxes[0].title, "Vantelo 3.0");
         const std::string& text = w.boxes[0].text;
-        EXPECT_NE(text.find("\r\n1\t            1,200.00\t             1,200.00\r\n"),
-                  std::string::npos);
-        EXPECT_NE(text.find("\r\n3\t            400.00\t             1,200.00\r\n"),
-                  std::string::npos);
-        EXPECT_NE(text.find("\r\n7\t            171.43\t             1,200.01\r\n"),
-                  std::string::npos);
+        EXPECT_NE(text.find("\r\n" + row(1, "1,200.00", "1,200.00")), std::string::npos);
+        EXPECT_NE(text.find("\r\n" + row(3, "400.00", "1,200.00")), std::string::npos);
+        EXPECT_NE(text.find("\r\n" + row(7, "171.43", "1,200.01")), std::string::npos);
     }
     // A tiny rate is no zero rate.
     PlainWindow w;
@@ -112,8 +139,7 @@ TEST(Tabela, AZeroRateShowsTheInterestFreeTable) {
     w.juros = "0.0001";
     tabela_Click(w, en_us_separators);
     ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_NE(w.boxes[0].text.find("\r\n2\t            500.00\t             1,000.00\r\n"),
-              std::string::npos);
+    EXPECT_NE(w.boxes[0].text.find("\r\n" + row(2, "500.00", "1,000.00")), std::string::npos);
 }
 
 TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "calc/calculation.h"
 #include "calc/errors.h"
-#include "calc/table.h"
-#include "calc/trap.h"
+#include "procedures/calculation.h"
+#include "procedures/help.h"
+#include "procedures/table.h"
+#include "procedures/trap.h"
 #include "ui/controls.h"
-#include "ui/help.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
 static void initResources() {
@@ -268,14 +268,13 @@ void MainWindow::onFocusChanged(QWidget* now) {
     if (left == nullptr || left == now) {
         return;
     }
-    if (left == control(Control::Financiamento)) {
-        run([this] { Financiamento_LostFocus(*this, separators_); });
-    } else if (left == control(Control::Juros)) {
-        run([this] { Juros_LostFocus(*this, separators_); });
-    } else if (left == control(Control::Prestação)) {
-        run([this] { Prestação_LostFocus(*this, separators_); });
-    } else if (left == control(Control::Tabela)) {
-        run([this] { Tabela_LostFocus(*this); });
+    const auto found = std::find(controls_.begin(), controls_.end(), left);
+    if (found == controls_.end()) {
+        return;
+    }
+    const auto lost = static_cast<Control>(found - controls_.begin());
+    if (const LostFocusProcedure procedure = lost_focus_procedure(lost)) {
+        run([this, procedure] { procedure(*this, separators_); });
     }
 }
 

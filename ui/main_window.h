@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/upkeep.h"
+#include "procedures/window.h"
 #include "ui/message_box.h"
-#include "ui/upkeep.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -58,7 +58,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
         // QMessageBox wraps a text wider than about 420 pixels, breaking the help's long
         // lines and the table's rows. Make room for the widest line instead, within the
         // screen.
-        const int widest = naturalWidth(text, label->font());
+        const qreal widest = naturalWidth(text, label->font());
         int limit = 900;
         if (const QScreen* screen = box->screen()) {
             limit = std::min(limit, screen->availableGeometry().width() - 120);

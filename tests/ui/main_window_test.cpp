@@ -23,9 +23,9 @@
 #ifndef Q_MOC_RUN
 #include "calc/errors.h"
 #include "calc/table.h"
-#include "calc/window.h"
-#include "tests/ui/window_test_support.h"
-#include "ui/help.h"
+#include "procedures/help.h"
+#include "procedures/window.h"
+#include "tests/support/box_closer.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/system.h"
@@ -513,7 +513,7 @@ private slots:
         auto* tabela = h.get<QPushButton>(Control::Tabela);
         QCOMPARE(focused(), tabela);
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         bool tabelaEnabledWhileOpen = false;
         QMessageBox::StandardButtons buttons;
@@ -531,13 +531,14 @@ private slots:
             text = box->text();
             format = box->textFormat();
             // Wide enough that no row of the table wraps.
-            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            QTextDocument unwrapped;
-            unwrapped.setDefaultFont(label->font());
-            unwrapped.setDocumentMargin(0); // as a label lays out its text
-            unwrapped.setPlainText(text);
-            rowsWrapped = label == nullptr || label->width() < unwrapped.idealWidth() ||
-                          !box->rect().contains(label->geometry());
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                QTextDocument unwrapped;
+                unwrapped.setDefaultFont(label->font());
+                unwrapped.setDocumentMargin(0); // as a label lays out its text
+                unwrapped.setPlainText(text);
+                rowsWrapped = label->width() < unwrapped.idealWidth() ||
+                              !box->rect().contains(label->geometry());
+            }
             if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box)) {
                 accessibleText = a->text(QAccessible::Value) + a->text(QAccessible::Description) +
                                  a->text(QAccessible::Name);
@@ -607,7 +608,7 @@ private slots:
         }
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         QString text, title, okText, selected, copied;
         QMessageBox::StandardButtons buttons;
@@ -626,12 +627,13 @@ private slots:
                 active = makeActive(box);
                 okFocusedFirst = QApplication::focusWidget() == ok;
                 // A drag over the start of the text selects it, and the focus stays on OK.
-                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                const QPoint from(1, label->fontMetrics().height() / 2);
-                QTest::mousePress(label, Qt::LeftButton, {}, from);
-                QTest::mouseMove(label, from + QPoint(30, 0));
-                QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
-                selected = label->selectedText();
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    const QPoint from(1, label->fontMetrics().height() / 2);
+                    QTest::mousePress(label, Qt::LeftButton, {}, from);
+                    QTest::mouseMove(label, from + QPoint(30, 0));
+                    QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
+                    selected = label->selectedText();
+                }
                 // The copy key takes the whole text all the same.
                 QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
                 copied = QGuiApplication::clipboard()->text();
@@ -727,7 +729,7 @@ private slots:
         QTest::mouseClick(financiamento, Qt::LeftButton);
         type(QStringLiteral("10000"));
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         closer.start();
         h.window.message_box("Aviso\rcom duas linhas", std::nullopt);
@@ -757,7 +759,7 @@ private slots:
         QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
         fill(h, "10000", "2 %", "24");
 
-        testing::BoxCloser closer;
+        test_support::BoxCloser closer;
         expectRealBox();
         QString text, title;
         closer.start([&](QMessageBox* box) {
@@ -939,7 +941,9 @@ private slots:
     }
 
     // Destroying the window moves the focus away from Tabela and the fields; that must
-    // reach no procedure.
+    // reach no procedure. Nor may a focus move that comes once the destruction has begun:
+    // here the window's clock, released with its other parts, moves the focus from a field
+    // typed into, which its focus-loss procedure would rewrite.
     void destroyingTheWindowRunsNoProcedure() {
         auto h = std::make_unique<Harness>();
         QVERIFY(showActive(h->window));
@@ -952,6 +956,30 @@ private slots:
         QTest::mouseClick(h->field(Control::Financiamento), Qt::LeftButton);
         type(QStringLiteral("10000"));
         h.reset();
+
+        QPointer<QWidget> limpar;
+        bool movedWhileDestroyed = false;
+        std::shared_ptr<void> moveFocusOnRelease(nullptr, [&](void*) {
+            if (limpar != nullptr) {
+                limpar->setFocus(Qt::OtherFocusReason);
+                movedWhileDestroyed = QApplication::focusWidget() == limpar;
+            }
+        });
+        auto window = std::make_unique<MainWindow>(
+            en_us_separators, [moveFocusOnRelease] { return std::string("05/03/2026 14:07:01"); },
+            [](QWidget*, const QString&, const QString&) {});
+        moveFocusOnRelease.reset(); // the window's clock holds the last reference
+        limpar = window->control(Control::Limpar);
+        QVERIFY(showActive(*window));
+        auto* financiamento = qobject_cast<QLineEdit*>(window->control(Control::Financiamento));
+        QTest::mouseClick(financiamento, Qt::LeftButton);
+        type(QStringLiteral("10000"));
+        QStringList rewritten;
+        connect(financiamento, &QLineEdit::textChanged, this,
+                [&rewritten](const QString& text) { rewritten << text; });
+        window.reset();
+        QVERIFY(movedWhileDestroyed);
+        QCOMPARE(rewritten, QStringList());
     }
 
     void dateTextHasSecondsInTheLocaleForm_data() {

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "tests/ui/window_test_support.h"
+#include "tests/support/box_closer.h"
 #include "ui/main_window.h"
 #include "ui/system.h"
 
@@ -36,7 +36,7 @@ void press(Qt::Key key) {
 
 // Clicks the button and saves its box while it is open.
 bool shootBox(QWidget* button, const QString& path) {
-    vantelo::testing::BoxCloser closer;
+    vantelo::test_support::BoxCloser closer;
     bool saved = false;
     closer.start(
         [&](QMessageBox* box) { saved = QTest::qWaitForWindowExposed(box) && save(box, path); });

@@ -1,13 +1,17 @@
-#include "ui/upkeep.h"
+#include "procedures/upkeep.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "calc/window.h"
+#include "procedures/calculation.h"
+#include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::PlainWindow;
 
 // A window that has been used: every field holds something.
 PlainWindow filledWindow() {
@@ -99,6 +103,7 @@ TEST(LostFocus, RewritesItsOwnFieldByItsPicture) {
 
 TEST(LimparClick, ClearsTheDataAndKeepsTheModeAndTabela) {
     PlainWindow window = filledWindow();
+    window.focus = Control::Limpar; // the button clicked holds the focus
     int calls = 0;
     DateText clock = countingClock(calls);
     Form_Load(window, clock);
@@ -118,12 +123,75 @@ TEST(LimparClick, ClearsTheDataAndKeepsTheModeAndTabela) {
 
 TEST(TabelaLostFocus, DisablesTabelaAndFocusesLimpar) {
     PlainWindow window = filledWindow();
+    window.focus = Control::Ajuda; // where the focus went from Tabela
     Tabela_LostFocus(window);
 
     PlainWindow expected = filledWindow();
     expected.tabela_enabled = false;
     expected.focus = Control::Limpar;
     EXPECT_TRUE(window.same_fields(expected));
+}
+
+TEST(TabelaLostFocus, TheFieldThatItPassesOnTheWayToLimparIsRewritten) {
+    // Calcular writes the instalment ungrouped and leaves the focus on Tabela; a click into
+    // Prestação takes it from Tabela, whose procedure moves it on to Limpar, so Prestação
+    // loses it in turn and is rewritten by its picture.
+    PlainWindow window;
+    window.financiamento = "100,000.00";
+    window.juros = "2.00";
+    window.meses = "24";
+    window.checked_option = Control::Option4;
+    window.focus = Control::Calcular;
+    Calcular_Click(window, en_us_separators);
+    ASSERT_EQ(window.prestação, "5287.11");
+    ASSERT_EQ(window.focus, Control::Tabela);
+
+    window.set_focus(Control::Prestação);
+    EXPECT_EQ(window.prestação, "5,287.11");
+    EXPECT_FALSE(window.tabela_enabled);
+    EXPECT_EQ(window.focus, Control::Limpar);
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST(LostFocus, MovingTheFocusRunsTheProcedureOfTheControlThatLosesIt) {
+    const auto typed = [] {
+        PlainWindow window;
+        window.separators = pt_br_separators;
+        window.financiamento = "10000";
+        window.juros = "2,5";
+        window.meses = "24,0";
+        window.prestação = "528,7";
+        window.tabela_enabled = true;
+        return window;
+    };
+    for (int i = 0; i <= static_cast<int>(Control::Sair); ++i) {
+        const auto left = static_cast<Control>(i);
+        SCOPED_TRACE(control_name(left));
+        PlainWindow window = typed();
+        window.focus = left;
+        PlainWindow expected = typed();
+        expected.focus = Control::Sair;
+        switch (left) {
+        case Control::Financiamento:
+            expected.financiamento = "10.000,00";
+            break;
+        case Control::Juros:
+            expected.juros = "2,50";
+            break;
+        case Control::Prestação:
+            expected.prestação = "528,70";
+            break;
+        case Control::Tabela:
+            expected.tabela_enabled = false;
+            expected.focus = Control::Limpar;
+            break;
+        default: // Meses keeps its text as typed; the other controls have no procedure
+            break;
+        }
+        window.set_focus(Control::Sair);
+        EXPECT_TRUE(window.same_fields(expected));
+        EXPECT_TRUE(window.boxes.empty());
+    }
 }
 
 TEST(SairClick, EndsTheProgramWhateverTheFieldsHold) {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "calc/errors.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 

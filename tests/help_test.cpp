@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "procedures/help.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "calc/errors.h"
-#include "calc/window.h"
+#include "procedures/window.h"
+#include "tests/support/plain_window.h"
 
 namespace vantelo {
 namespace {
+
+using test_support::MessageBoxShown;
+using test_support::PlainWindow;
 
 std::vector<std::string> splitOnCr(const std::string& text) {
     std::vector<std::string> lines(1);
@@ -48,7 +52,7 @@ TEST(HelpText, HasElevenLinesEndedByLoneCarriageReturns) {
     EXPECT_EQ(lines[8], "");
 }
 
-TEST(HelpText, CreditsAreFictionalWithAnExampleAddress) {
+TEST(HelpText, CreditsNameTheAuthorAndTheMakerWithAnAddress) {
     const std::vector<std::string> lines = splitOnCr(help_text());
     ASSERT_EQ(lines.size(), 11u);
     const std::string& author = lines[9];

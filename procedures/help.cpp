@@ -1,9 +1,9 @@
-#include "ui/help.h"
+#include "procedures/help.h"
 
 #include <array>
 #include <string_view>
 
-#include "calc/trap.h"
+#include "procedures/trap.h"
 
 namespace vantelo {
 
@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 7> instructions = {
     "O botão LIMPAR limpa todos os campos",
 };
 
-// The credits are the maker's own; the address is under a reserved example domain.
+// The credits: who made the program, and where to write to.
 constexpr std::string_view author = "Equipe Vantelo";
 constexpr std::string_view maker = "Vantelo Sistemas Financeiros";
 constexpr std::string_view contact = "contato@vantelo.example.com";

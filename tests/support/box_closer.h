@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <functional>
 
-namespace vantelo::testing {
+namespace vantelo::test_support {
 
 // Closes the next message box once it runs modally, by Enter or the key given, after
 // letting the test look at it while it is open. A box that will not close is rejected, so
@@ -67,4 +67,4 @@ private:
     bool forced_ = false;
 };
 
-} // namespace vantelo::testing
+} // namespace vantelo::test_support

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 
@@ -35,5 +35,12 @@ void Limpar_Click(Window& window, const DateText& now);
 // Tabela is offered only while it holds the focus after a calculation: on leaving it,
 // it is disabled and the focus goes to Limpar.
 void Tabela_LostFocus(Window& window);
+
+// A procedure that runs when its control loses the focus.
+using LostFocusProcedure = void (*)(Window& window, const Separators& separators);
+
+// The focus-loss procedure of a control: Financiamento, Juros, Prestação and Tabela have
+// one; for every other control, nullptr. Every window runs it through this lookup.
+LostFocusProcedure lost_focus_procedure(Control control) noexcept;
 
 } // namespace vantelo

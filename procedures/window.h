@@ -1,14 +1,12 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantelo {
 
-// The controls of the main window, by their names in the window's definition.
+// The controls of the main window, by their names; each widget bears its name.
 enum class Control {
     Vantelo,
     Frame1,
@@ -36,7 +34,7 @@ enum class Control {
     Sair,
 };
 
-// The control's name in the definition, in UTF-8 ("Prestação").
+// The control's name, in UTF-8 ("Prestação").
 std::string_view control_name(Control control) noexcept;
 
 // The title that the commands pass to their message boxes; a box shown without a title
@@ -64,6 +62,12 @@ public:
     virtual bool is_checked(Control option) const = 0;
 
     virtual void set_tabela_enabled(bool enabled) = 0;
+
+    // Moves the focus to the control. The control that loses it then runs its focus-loss
+    // procedure (lost_focus_procedure), with the focus already on the new control. This is
+    // the one place where one procedure's flow comes back into another: Calcular_Click
+    // moving the focus from a field has that field rewritten by its picture, and
+    // Tabela_LostFocus moving it on to Limpar does the same for the control it passed.
     virtual void set_focus(Control control) = 0;
 
     // A modal box with the OK button only and no icon; returns when the user closes it.
@@ -72,43 +76,6 @@ public:
 
     // Ends the program at once.
     virtual void end_program() = 0;
-};
-
-struct MessageBoxShown {
-    std::string text;
-    std::optional<std::string> title;
-
-    bool operator==(const MessageBoxShown&) const = default;
-};
-
-// The window's fields held as plain data, with every message box shown. It behaves as
-// the real window does where the procedures can tell: writing to a control that is no
-// text box, or focusing a disabled Tabela, throws.
-class PlainWindow : public Window {
-public:
-    std::string financiamento, juros, meses, prestação, resultados;
-    int entrada_value = 0;
-    std::optional<Control> checked_option; // at most one of Option1..Option4
-    bool tabela_enabled = false;
-    std::optional<Control> focus;
-    std::vector<MessageBoxShown> boxes;
-    bool ended = false;
-
-    std::string text(Control text_box) const override;
-    void set_text(Control text_box, std::string_view text) override;
-    int entrada() const override { return entrada_value; }
-    void set_entrada(int value) override { entrada_value = value; }
-    bool is_checked(Control option) const override;
-    void set_tabela_enabled(bool enabled) override { tabela_enabled = enabled; }
-    void set_focus(Control control) override;
-    void message_box(std::string_view text, std::optional<std::string_view> title) override;
-    void end_program() override { ended = true; }
-
-    // Every field but the boxes, for "nothing changed" checks.
-    bool same_fields(const PlainWindow& other) const;
-
-private:
-    std::string* text_box(Control control);
 };
 
 } // namespace vantelo

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "calc/numbers.h"
-#include "calc/window.h"
 
-namespace vantelo::testing_support {
+namespace vantelo::test_support {
 
 // The same text in the other convention: "10,000.00" becomes "10.000,00".
 inline std::string swap_separators(std::string text) {
@@ -24,17 +23,6 @@ inline std::string in(const Separators& separators, const std::string& en_us_tex
     return separators == pt_br_separators ? swap_separators(en_us_text) : en_us_text;
 }
 
-// A window whose four data fields hold the given texts.
-inline PlainWindow with_fields(const std::string& financiamento, const std::string& juros,
-                               const std::string& meses, const std::string& prestação) {
-    PlainWindow w;
-    w.financiamento = financiamento;
-    w.juros = juros;
-    w.meses = meses;
-    w.prestação = prestação;
-    return w;
-}
-
 struct Convention {
     const char* name;
     Separators separators;
@@ -43,4 +31,4 @@ struct Convention {
 inline const Convention both_conventions[] = {{"en_US", en_us_separators},
                                               {"pt_BR", pt_br_separators}};
 
-} // namespace vantelo::testing_support
+} // namespace vantelo::test_support

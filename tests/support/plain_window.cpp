@@ -1,64 +1,13 @@
-#include "calc/window.h"
+#include "tests/support/plain_window.h"
 
 #include <string>
+#include <utility>
 
 #include "calc/errors.h"
+#include "procedures/trap.h"
+#include "procedures/upkeep.h"
 
-namespace vantelo {
-
-std::string_view control_name(Control control) noexcept {
-    switch (control) {
-    case Control::Vantelo:
-        return "Vantelo";
-    case Control::Frame1:
-        return "Frame1";
-    case Control::Frame2:
-        return "Frame2";
-    case Control::Frame3:
-        return "Frame3";
-    case Control::Frame4:
-        return "Frame4";
-    case Control::Option1:
-        return "Option1";
-    case Control::Option2:
-        return "Option2";
-    case Control::Option3:
-        return "Option3";
-    case Control::Option4:
-        return "Option4";
-    case Control::Entrada:
-        return "Entrada";
-    case Control::Label1:
-        return "Label1";
-    case Control::Financiamento:
-        return "Financiamento";
-    case Control::Label2:
-        return "Label2";
-    case Control::Juros:
-        return "Juros";
-    case Control::Label3:
-        return "Label3";
-    case Control::Meses:
-        return "Meses";
-    case Control::Label4:
-        return "Label4";
-    case Control::Prestação:
-        return "Prestação";
-    case Control::Resultados:
-        return "Resultados";
-    case Control::Calcular:
-        return "Calcular";
-    case Control::Tabela:
-        return "Tabela";
-    case Control::Limpar:
-        return "Limpar";
-    case Control::Ajuda:
-        return "Ajuda";
-    case Control::Sair:
-        return "Sair";
-    }
-    return "";
-}
+namespace vantelo::test_support {
 
 namespace {
 
@@ -118,7 +67,13 @@ void PlainWindow::set_focus(Control control) {
     if (control == Control::Tabela && !tabela_enabled) {
         invalid_operation("set_focus (disabled)", control);
     }
-    focus = control;
+    const std::optional<Control> left = std::exchange(focus, control);
+    if (!left || *left == control) {
+        return;
+    }
+    if (const LostFocusProcedure procedure = lost_focus_procedure(*left)) {
+        run_trapped(*this, [&] { procedure(*this, separators); });
+    }
 }
 
 void PlainWindow::message_box(std::string_view message, std::optional<std::string_view> title) {
@@ -133,4 +88,4 @@ bool PlainWindow::same_fields(const PlainWindow& other) const {
            tabela_enabled == other.tabela_enabled && focus == other.focus && ended == other.ended;
 }
 
-} // namespace vantelo
+} // namespace vantelo::test_support

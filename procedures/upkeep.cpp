@@ -1,4 +1,4 @@
-#include "ui/upkeep.h"
+#include "procedures/upkeep.h"
 
 #include "calc/picture.h"
 
@@ -47,6 +47,21 @@ void Limpar_Click(Window& window, const DateText& now) {
 void Tabela_LostFocus(Window& window) {
     window.set_tabela_enabled(false);
     window.set_focus(Control::Limpar);
+}
+
+LostFocusProcedure lost_focus_procedure(Control control) noexcept {
+    switch (control) {
+    case Control::Financiamento:
+        return Financiamento_LostFocus;
+    case Control::Juros:
+        return Juros_LostFocus;
+    case Control::Prestação:
+        return Prestação_LostFocus;
+    case Control::Tabela:
+        return [](Window& window, const Separators&) { Tabela_LostFocus(window); };
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace vantelo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/numbers.h"
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 

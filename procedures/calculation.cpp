@@ -1,18 +1,20 @@
-#include "calc/calculation.h"
+#include "procedures/calculation.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "calc/annuity.h"
 #include "calc/picture.h"
-#include "calc/trap.h"
+#include "calc/summary.h"
+#include "procedures/trap.h"
 
 namespace vantelo {
 namespace {
 
-// The rate field holds percent; the fraction is a multiplication by the double nearest
-// 0.01, not a division by 100.
+// The rate field holds percent. The calculation takes the fraction as the percent times
+// the double nearest 0.01, where the summary line and the table divide it by the integer
+// 100: for some rates the two differ in the last bit (35 × 0.01 is 0.35000000000000003,
+// 35 / 100 is 0.35), and each figure keeps its own rule so that no shown result moves.
 constexpr double percent_to_fraction = 0.01;
 constexpr int fraction_to_percent = 100;
 constexpr double future_value = 0;
@@ -136,25 +138,8 @@ void exibirResultados(Window& window, const Separators& separators) {
     const std::string months = window.text(Control::Meses);
     const std::string rate = window.text(Control::Juros);
     const std::string instalment = window.text(Control::Prestação);
-
-    // Every figure rests on the texts as shown: the total is the instalment as shown
-    // times the months as shown, and the interest that total, rounded to cents, minus
-    // the amount.
-    const double months_number = to_number(months, separators);
-    const double total =
-        checked(months_number * to_number(instalment, separators), "multiplication");
-    const std::string total_text = pictures::amount.format(total, separators);
-
-    const double shown_total = to_number(total_text, separators);
-    const double interest = checked(shown_total - to_number(amount, separators), "subtraction");
-    const std::string interest_text = pictures::amount.format(interest, separators);
-
-    const double monthly = to_number(rate, separators) / 100;
-    const double annual = checked(std::pow(monthly + 1, 12) - 1, "power");
-    const std::string annual_text = pictures::percent.format(annual, separators);
-
-    window.set_text(Control::Resultados, "Total=" + total_text + "****" + "Juros=" + interest_text +
-                                             "****" + "Taxa Anual=" + annual_text);
+    window.set_text(Control::Resultados,
+                    summary_line(amount, rate, months, instalment, separators));
 }
 
 } // namespace vantelo

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calc/window.h"
+#include "procedures/window.h"
 
 namespace vantelo {
 
