@@ -2,8 +2,9 @@
 # Runs each libFuzzer target for a fixed number of inputs from its committed seeds in
 # fuzz/corpus/, the same inputs on every run: a fixed random seed, the seeds in a fixed
 # order, no grown corpus read or written. The test command runs it; fuzz/run-long.sh
-# explores further. A failing input is saved in build-fuzz/artifacts/ and named in the
-# output.
+# explores further. A failing input is saved in the build's artifacts/ and named in the
+# output. The targets are built into build-fuzz/, or taken from the build folder named by
+# VANTELO_FUZZ_BUILD (one configured with -DVANTELO_BUILD_FUZZ=ON and already built).
 # Usage: fuzz/run-seeds.sh [INPUTS-PER-TARGET [TARGET...]]   (default 120000, all targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,10 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands)
 
-fuzz/build.sh
+build=${VANTELO_FUZZ_BUILD:-build-fuzz}
+if [[ -z "${VANTELO_FUZZ_BUILD:-}" ]]; then
+    fuzz/build.sh
+fi
 
 # Addresses must not steer the run. Operands of comparisons, pointers among them, are not
 # taken as mutation hints (-use_cmp=0), and the address space is not randomised where the
@@ -24,15 +28,15 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed_addresses=(setarch "$(uname -m)" -R)
 fi
 
-mkdir -p build-fuzz/artifacts
+mkdir -p "$build"/artifacts
 for target in "${targets[@]}"; do
     seeds=$(find fuzz/corpus/"$target" -type f | LC_ALL=C sort | paste -sd, -)
-    log=build-fuzz/$target-seeds.log
-    if ! "${fixed_addresses[@]}" build-fuzz/fuzz/"${target}"_fuzzer -seed=1 -runs="$runs" \
-        -use_cmp=0 -timeout=10 -artifact_prefix=build-fuzz/artifacts/"$target"- \
+    log=$build/$target-seeds.log
+    if ! "${fixed_addresses[@]}" "$build"/fuzz/"${target}"_fuzzer -seed=1 -runs="$runs" \
+        -use_cmp=0 -timeout=10 -artifact_prefix="$build"/artifacts/"$target"- \
         -seed_inputs="$seeds" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
-        echo "fuzz target $target failed; the input is in build-fuzz/artifacts/" >&2
+        echo "fuzz target $target failed; the input is in $build/artifacts/" >&2
         exit 1
     fi
     echo "fuzz target $target: $runs inputs from its seeds, no failure"

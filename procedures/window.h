@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ enum class Control {
     Ajuda,
     Sair,
 };
+
+// How many controls the window has, counting itself; Sair is the last.
+inline constexpr std::size_t control_count = static_cast<std::size_t>(Control::Sair) + 1;
 
 // The control's name, in UTF-8 ("Prestação").
 std::string_view control_name(Control control) noexcept;

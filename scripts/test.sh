@@ -119,5 +119,5 @@ echo "The whole tree built and tested with clang."
 
 # --- Fuzzing, short ---
 # Every libFuzzer target for a fixed number of inputs from its committed seeds, the same
-# inputs on every run; fuzz/run-long.sh explores further.
-fuzz/run-seeds.sh
+# inputs on every run, from the clang build above; fuzz/run-long.sh explores further.
+VANTELO_FUZZ_BUILD=build-clang fuzz/run-seeds.sh

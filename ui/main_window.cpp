@@ -126,7 +126,7 @@ constexpr std::size_t indexOf(Control control) {
 // Every control but the window once, in the enumeration's order, each in the window or in
 // a frame built before it.
 constexpr bool coversEveryControlOnce() {
-    if (std::size(controls) != controlCount - 1) {
+    if (std::size(controls) != control_count - 1) {
         return false;
     }
     for (std::size_t i = 0; i < std::size(controls); ++i) {

@@ -16,11 +16,8 @@ class QRadioButton;
 
 namespace vantelo {
 
-// How many controls the window has, counting itself (Control::Vantelo); Sair is the last.
-inline constexpr std::size_t controlCount = static_cast<std::size_t>(Control::Sair) + 1;
-
-// The calculator's only window, `Vantelo`, with its 23 controls named as in its
-// definition. It runs the procedures on its own widgets through the window operations;
+// The calculator's only window, `Vantelo`, with its 23 controls, each widget bearing its
+// control's name. It runs the procedures on its own widgets through the window operations;
 // the locale's separators, the clock and the way message boxes are shown come from the
 // host.
 class MainWindow : public QWidget, public Window {
@@ -63,7 +60,7 @@ private:
     MessagePresenter present_;
 
     // Every control's widget, by control; the window itself for Control::Vantelo.
-    std::array<QWidget*, controlCount> controls_{};
+    std::array<QWidget*, control_count> controls_{};
 
     // The control of this window that last held the focus: a loss of focus is the focus
     // reaching another control of this window, not the window losing activation.

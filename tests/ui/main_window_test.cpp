@@ -208,7 +208,7 @@ private slots:
                  qPrintable(QString::number(colours.size())));
     }
 
-    void controlsStandWhereTheDefinitionPutsThem_data() {
+    void controlsStandWhereTheWindowIsDrawn_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("container");
         QTest::addColumn<QRect>("twips"); // left, top, width, height
@@ -245,7 +245,7 @@ private slots:
     }
 
     // Twips become device-independent pixels at 15 to 1; a larger window moves nothing.
-    void controlsStandWhereTheDefinitionPutsThem() {
+    void controlsStandWhereTheWindowIsDrawn() {
         QFETCH(QString, name);
         QFETCH(QString, container);
         QFETCH(QRect, twips);
