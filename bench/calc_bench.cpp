@@ -7,6 +7,7 @@
 #include "calc/calculation.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
+#include "calc/rate_search.h"
 #include "calc/table.h"
 #include "calc/window.h"
 

@@ -1,4 +1,5 @@
 #include "calc/annuity.h"
+#include "calc/rate_search.h"
 
 #include <gtest/gtest.h>
 
