@@ -87,10 +87,12 @@ RateSearch found(const Call& call, double x, int evaluations) {
     return {r, evaluations};
 }
 
-// n·pmt + pv + fv = 0, summed exactly or as doubles add: the rate is exactly 0, on which no
-// search lands exactly.
+// n·pmt + pv + fv = 0, summed exactly or as the relation sums them at zero (doubles, held
+// scaled so that no product sinks to a zero that is none): the rate is exactly 0, on which
+// no search lands exactly.
 bool pays_back_at_no_interest(double nper, double pmt, double pv, double fv) {
-    return exact_sum({{pv, 1}, {pmt, nper}, {fv, 1}}).significand == 0 || pv + pmt * nper + fv == 0;
+    return exact_sum({{pv, 1}, {pmt, nper}, {fv, 1}}).significand == 0 ||
+           (scaled(pv) + scaled(pmt) * scaled(nper) + scaled(fv)).significand == 0;
 }
 
 // No payments: pv·(1+r)^n + fv = 0 gives (1+r)^n = −fv/pv, one rate when the two have
@@ -307,9 +309,10 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
     Counted f(LogAnnuity{m, log_k, log1p_d});
 
-    // The bracket between c = f(0) = −log1p_d and c/m; where it reaches beyond the rates
-    // that doubles hold, its end there is evaluated, and a root beyond it is refused.
-    const double c = -log1p_d;
+    // The bracket between c = log(m/k) and c/m; where it reaches beyond the rates that
+    // doubles hold, its end there is evaluated, and a root beyond it is refused. Near
+    // d = −1 (k a sliver of m) log1p(d) keeps few digits of 1 + d, and c is taken from log k.
+    const double c = d > -0.5 ? -log1p_d : std::log(m) - log_k;
     const double low = std::min(c, c / m);
     const double high = std::max(c, c / m);
     Bracket bracket{std::clamp(low, min_log_rate, max_log_rate),
@@ -324,7 +327,7 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
         search_failed(call, "root not bracketed", f, bracket);
     }
 
-    const double tangent_at_zero = 2 * c / (m + 1);
+    const double tangent_at_zero = -2 * log1p_d / (m + 1);
     const double far_right = -log_k;
     const double far_left = -log_k / m;
     const double from = start.value_or(std::max({tangent_at_zero, far_right, far_left}));
