@@ -1,6 +1,7 @@
 #include "calc/annuity.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -45,25 +46,57 @@ namespace {
 
 using namespace detail;
 
-// Growth over the term, split so that neither part overflows: with u = n·log1p(r),
-// (1+r)^n − 1 = expm1(u). For u ≤ 0 the relation is used as it stands; for u > 0 it is
-// divided by (1+r)^n, which keeps every term finite and leaves its sign.
+// Growth over the term, split so that neither part overflows: with u = n·log|1+r|,
+// |1+r|^n = e^u and, for r > −1, (1+r)^n − 1 = expm1(u). For u ≤ 0 the relation is used as
+// it stands; for u > 0 it is divided by |1+r|^n, which keeps every term finite and leaves
+// its sign. Below −100 % (1+r)^n is real only for a whole n, and negative for an odd one:
+// then (1+r)^n − 1 = −(e^u + 1), with no cancellation.
 struct Growth {
-    double u;      // log (1+r)^n
-    Scaled factor; // ((1+r)^n − 1)/r, or that divided by (1+r)^n when scaled
+    double u;      // log |1+r|^n
+    double sign;   // of (1+r)^n
+    Scaled factor; // ((1+r)^n − 1)/r, or that divided by |1+r|^n when scaled
 
-    // Where (1+r)^n grows the relation is divided by it.
+    // Where |1+r|^n grows the relation is divided by it.
     bool scaled() const { return u > 0; }
 };
 
-Growth growth(double rate, double nper) {
+Growth growth(const Call& call, double rate, double nper) {
+    if (rate < -1) {
+        if (std::trunc(nper) != nper) {
+            call.fail("a rate below -100 % has no real growth over a term that is not whole");
+        }
+        // −1 − r is exact for r up to −2 (and always near it, where the logarithm is small).
+        const double log_base = std::log(-1 - rate);
+        const double u = nper * log_base;
+        if (std::fmod(nper, 2) != 0) {
+            return {u, -1, scaled(-(1 + std::exp(-std::fabs(u)))) / scaled(rate)};
+        }
+        return {u, 1, growth_factor(u, nper, log_base, rate)};
+    }
     const double log1p_rate = std::log1p(rate);
     const double u = nper * log1p_rate;
-    return {u, growth_factor(u, nper, log1p_rate, rate)};
+    return {u, 1, growth_factor(u, nper, log1p_rate, rate)};
 }
 
 double due_factor(double rate, int due) {
     return due != 0 ? 1.0 + rate : 1.0;
+}
+
+// Below −100 % (1+r)^n is real only for a whole n: negative for an odd one, positive for an
+// even one. The term the logarithms give is taken when it lies within their rounding of a
+// whole number of the parity the sign of (1+r)^n asks, 0 only when it is exactly 0 (not a
+// term that sinks below the doubles); any other gives the error.
+double whole_term(const Call& call, Scaled n, bool negative_growth) {
+    const double value = to_double(n);
+    const double whole = std::round(value);
+    const bool within_rounding =
+        whole != 0 ? std::fabs(value - whole) <=
+                         8 * std::numeric_limits<double>::epsilon() * std::fabs(whole)
+                   : n.significand == 0;
+    if (!within_rounding || (std::fmod(whole, 2) != 0) != negative_growth) {
+        call.fail("no whole term fits at a rate below -100 %");
+    }
+    return whole;
 }
 
 } // namespace
@@ -74,10 +107,12 @@ double present_value(double rate, double nper, double pmt, double fv, int due) {
     if (rate == 0) {
         return call.finite(to_double(-scaled(fv) + -(scaled(pmt) * scaled(nper))));
     }
-    const Growth g = growth(rate, nper);
+    // pv = −(fv + annuity)/(1+r)^n, with (1+r)^n = sign·e^u.
+    const Growth g = growth(call, rate, nper);
     const Scaled annuity = scaled(pmt) * scaled(due_factor(rate, due)) * g.factor;
-    const Scaled pv = g.scaled() ? -(scaled(fv) * scaled_exp(-g.u) + annuity)
-                                 : -((scaled(fv) + annuity) * scaled_exp(-g.u));
+    const Scaled sign = scaled(g.sign);
+    const Scaled pv = g.scaled() ? -(scaled(fv) * scaled_exp(-g.u) + annuity) * sign
+                                 : -((scaled(fv) + annuity) * scaled_exp(-g.u)) * sign;
     return call.finite(to_double(pv));
 }
 
@@ -87,9 +122,11 @@ double payment(double rate, double nper, double pv, double fv, int due) {
     if (rate == 0) {
         return call.finite(to_double(-(scaled(pv) + scaled(fv)) / scaled(nper)));
     }
-    const Growth g = growth(rate, nper);
-    const Scaled owed = g.scaled() ? scaled(pv) + scaled(fv) * scaled_exp(-g.u)
-                                   : scaled(pv) * scaled_exp(g.u) + scaled(fv);
+    // pmt = −(pv·(1+r)^n + fv)/(due factor·growth factor), with (1+r)^n = sign·e^u.
+    const Growth g = growth(call, rate, nper);
+    const Scaled signed_pv = scaled(pv) * scaled(g.sign);
+    const Scaled owed = g.scaled() ? signed_pv + scaled(fv) * scaled_exp(-g.u)
+                                   : signed_pv * scaled_exp(g.u) + scaled(fv);
     const Scaled pmt = -owed / (scaled(due_factor(rate, due)) * g.factor);
     return call.finite(to_double(pmt));
 }
@@ -113,15 +150,25 @@ double periods(double rate, double pmt, double pv, double fv, int due) {
     const Scaled denominator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {pv, rate}});
     const Scaled ratio = -exact_sum({{pv, 1}, {fv, 1}}) / denominator;
     const double q = to_double(scaled(rate) * ratio);
+    const double log_base = rate > -1 ? std::log1p(rate) : std::log(-1 - rate);
+    Scaled growth = numerator / denominator;
+    const bool negative_growth = growth.significand < 0;
     Scaled n;
     if (std::fabs(q) < 0.5) {
-        // n = log1p(q)/log1p(r), taken apart so that a tiny q (a tiny rate times a tiny
+        // n = log1p(q)/log|1+r|, taken apart so that a tiny q (a tiny rate times a tiny
         // ratio) cannot sink below the doubles and with it a term that would not.
         const double log1p_q_over_q = q == 0 ? 1 : std::log1p(q) / q;
-        n = scaled(log1p_q_over_q) * ratio * scaled(rate / std::log1p(rate));
+        n = scaled(log1p_q_over_q) * ratio * scaled(rate / log_base);
     } else {
-        // Far from 1, (1+r)^n itself: near 0 the sum 1 + q would lose what log needs.
-        n = scaled(log_of(numerator / denominator)) / scaled(std::log1p(rate));
+        // Far from 1, (1+r)^n itself: near 0 the sum 1 + q would lose what log needs. Below
+        // −100 % its size: its sign goes with the parity of the term.
+        if (rate < -1) {
+            growth.significand = std::fabs(growth.significand);
+        }
+        n = scaled(log_of(growth)) / scaled(log_base);
+    }
+    if (rate < -1) {
+        return whole_term(call, n, negative_growth);
     }
     return call.finite(to_double(n));
 }
