@@ -65,7 +65,7 @@ Growth growth(const Call& call, double rate, double nper) {
         if (std::trunc(nper) != nper) {
             call.fail("a rate below -100 % has no real growth over a term that is not whole");
         }
-        // −1 − r is exact for r up to −2 (and always near it, where the logarithm is small).
+        // −1 − r is exact for |r| < 2^53: log|1+r| keeps its digits near −200 %, where it is 0.
         const double log_base = std::log(-1 - rate);
         const double u = nper * log_base;
         if (std::fmod(nper, 2) != 0) {

@@ -353,7 +353,7 @@ double bracketed_solve(const Call& call, Counted<Relation>& f, const Bracket& br
     // The bracket is checked above: Boost's own check has nothing to report.
     using namespace boost::math::policies;
     const policy<domain_error<ignore_error>> no_errors;
-    std::uintmax_t evaluations = max_evaluations;
+    std::uintmax_t evaluations = max_evaluations; // the most allowed; Boost leaves those spent
     const auto [a, b] = boost::math::tools::toms748_solve(
         [&f](double x) { return f(x); }, bracket.a, bracket.b, bracket.fa, bracket.fb, close_enough,
         evaluations, no_errors);
