@@ -114,7 +114,7 @@ TEST(RateSearch, AFailureSaysTheBracketTheValuesAtItsEndsAndTheEvaluations) {
     EXPECT_LT(below.a, -37);
     EXPECT_LT(below.fa, 0);
 
-    // One payment of the amount at the end with nothing lent: every rate fits.
+    // Nothing lent and one payment of 5 against a future value of 5: every rate fits.
     const Failure every = failure_of(1, -5, 0, 5, 0, "every rate fits");
     EXPECT_EQ(every.fa, 0);
     EXPECT_EQ(every.fb, 0);
