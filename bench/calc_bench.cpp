@@ -6,6 +6,7 @@
 #include "calc/annuity.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
+#include "calc/rate_search.h"
 #include "procedures/calculation.h"
 #include "procedures/table.h"
 #include "procedures/window.h"

@@ -16,7 +16,7 @@ runs=${1:-21}
 pause=0.5
 
 if [[ "${STARTUP_ON_XVFB:-}" != 1 ]]; then
-    scripts/ensure-packages.sh g++ cmake ninja-build libbenchmark-dev qt6-base-dev \
+    scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libbenchmark-dev qt6-base-dev \
         fonts-dejavu-core fonts-liberation xvfb xauth
     cmake -S . -B build-startup -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTELO_BUILD_TESTS=OFF \
         >/dev/null

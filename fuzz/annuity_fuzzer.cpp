@@ -1,8 +1,9 @@
 // The four annuity functions on arbitrary doubles and dues. The first byte picks the
 // function, the second is the due (any small integer), then come its doubles in its own
 // order. Checks that each gives a finite result (a rate above −100 %) or the
-// invalid-argument error and nothing else, that a result satisfies the relation, and that
-// present value, payment and periods give the error only where no result fits a double.
+// invalid-argument error and nothing else, that a result satisfies the relation (below
+// −100 % only with a whole term), and that present value, payment and periods give the
+// error only where no result fits a double (below −100 %, periods may refuse any term).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -40,6 +41,27 @@ std::string describe(const char* function, const Loan& l) {
     return out.str();
 }
 
+// (1+r)^n and (1+r)^n − 1 in extended precision. Below −100 % they are real only for a whole
+// n, negative for an odd one: NaN for any other n.
+struct Growth {
+    long double power, minus_one;
+};
+
+Growth growth(long double r, long double n) {
+    if (r < -1) {
+        if (n != std::floor(n)) {
+            return {NAN, NAN};
+        }
+        const long double u = n * std::log(-1 - r);
+        if (std::fmod(n, 2.0L) == 0) {
+            return {std::exp(u), std::expm1(u)};
+        }
+        return {-std::exp(u), -1 - std::exp(u)};
+    }
+    const long double u = n * std::log1p(r);
+    return {std::exp(u), std::expm1(u)};
+}
+
 // The relation's value over the sum of its terms' sizes, in extended precision; NaN
 // where extended precision cannot tell (a term beyond its range).
 long double relative_residual(const Loan& l) {
@@ -50,9 +72,9 @@ long double relative_residual(const Loan& l) {
         terms[0] = l.pv;
         terms[1] = static_cast<ld>(l.pmt) * n;
     } else {
-        const ld u = n * std::log1p(r);
-        terms[0] = l.pv * std::exp(u);
-        terms[1] = l.pmt * (l.due != 0 ? 1 + r : 1) * std::expm1(u) / r;
+        const Growth g = growth(r, n);
+        terms[0] = l.pv * g.power;
+        terms[1] = l.pmt * (l.due != 0 ? 1 + r : 1) * g.minus_one / r;
     }
     terms[2] = l.fv;
     const ld size = std::fabs(terms[0]) + std::fabs(terms[1]) + std::fabs(terms[2]);
@@ -70,8 +92,8 @@ long double closed_present_value(const Loan& l) {
     if (r == 0) {
         return -l.fv - l.pmt * n;
     }
-    const ld u = n * std::log1p(r);
-    return -(l.fv + l.pmt * (l.due != 0 ? 1 + r : 1) * std::expm1(u) / r) / std::exp(u);
+    const Growth g = growth(r, n);
+    return -(l.fv + l.pmt * (l.due != 0 ? 1 + r : 1) * g.minus_one / r) / g.power;
 }
 
 long double closed_payment(const Loan& l) {
@@ -80,10 +102,12 @@ long double closed_payment(const Loan& l) {
     if (r == 0) {
         return -(static_cast<ld>(l.pv) + l.fv) / n;
     }
-    const ld u = n * std::log1p(r);
-    return -(l.pv * std::exp(u) + l.fv) / ((l.due != 0 ? 1 + r : 1) * std::expm1(u) / r);
+    const Growth g = growth(r, n);
+    return -(l.pv * g.power + l.fv) / ((l.due != 0 ? 1 + r : 1) * g.minus_one / r);
 }
 
+// Below −100 % a term is whole or none, and a logarithm cannot tell whether a whole one
+// solves the relation exactly: NaN there, which leaves the error allowed.
 long double closed_periods(const Loan& l) {
     using ld = long double;
     const ld r = l.rate;
@@ -107,6 +131,8 @@ void check_result(const char* function, Loan loan, double Loan::*unknown, double
                   long double tolerance, ClosedForm closed_form = nullptr) {
     check(std::isfinite(result), describe(function, loan) + ": a result that is not finite");
     loan.*unknown = result;
+    check(!(loan.rate < -1 && loan.nper != std::floor(loan.nper)),
+          describe(function, loan) + ": a result below -100 % for a term that is not whole");
     if (!(relative_residual(loan) > tolerance)) {
         return;
     }

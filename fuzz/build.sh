@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh clang libclang-rt-14-dev cmake ninja-build
+scripts/ensure-packages.sh clang libclang-rt-14-dev cmake ninja-build libboost-dev
 
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTELO_BUILD_FUZZ=ON -DVANTELO_BUILD_UI=OFF -DVANTELO_BUILD_TESTS=OFF \

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh \
-    g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+    g++ cmake ninja-build pkg-config libboost-dev libgtest-dev libgmock-dev libbenchmark-dev \
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation xvfb xauth xclip \
     debhelper lintian man-db \
     desktop-file-utils appstream

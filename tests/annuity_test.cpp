@@ -1,4 +1,5 @@
 #include "calc/annuity.h"
+#include "calc/rate_search.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,52 @@ TEST(Annuity, KeepsResultsWhoseFactorsLeaveTheDoubles) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, 0), c.expected, 1e-12 * std::fabs(c.expected));
     }
+}
+
+TEST(Annuity, BelowMinus100PercentWholeTermsHaveTheRelationsResult) {
+    // (1+r)^n is real for a whole n, negative for an odd one. Expected: the relation solved
+    // in exact fractions.
+    using Function = double (*)(double, double, double, double, int);
+    struct Case {
+        const char* name;
+        Function function;
+        double a, b, c, d;
+        int due;
+        double expected;
+    };
+    const Case cases[] = {
+        {"payment: 10,000 over 2 months at -150 %", payment, -1.5, 2, -10000, 0, 0, 5000},
+        {"payment over an odd term", payment, -1.5, 3, -10000, 0, 0, -1666.6666666666667},
+        {"payment due at start", payment, -1.5, 2, -10000, 0, 1, -10000},
+        {"payment with a future value", payment, -3, 5, -1000, 200, 0, -2927.2727272727275},
+        {"payment: (1+r)^n = -2^1001, beyond the doubles", payment, -3, 1001, -1, 0, 0, -3},
+        {"present value", present_value, -1.5, 2, 5000, 0, 0, -10000},
+        {"present value over an odd term due at start", present_value, -2.5, 7, -100, 0, 1,
+         63.51165980795611},
+        {"present value: (1+r)^n = 2^1000", present_value, -3, 1000, -1, 0, 0,
+         -0.33333333333333333},
+        {"periods", periods, -1.5, 5000, -10000, 0, 0, 2},
+        {"periods, an odd term", periods, -1.5, -1666.6666666666667, -10000, 0, 0, 3},
+        {"periods with a future value", periods, -3, -2927.2727272727275, -1000, 200, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, c.due), c.expected,
+                    1e-14 * std::fabs(c.expected));
+    }
+}
+
+TEST(Annuity, BelowMinus100PercentATermThatIsNotWholeIsAnError) {
+    expect_invalid_argument([] { payment(-1.5, 2.5, -10000, 0, 0); });
+    expect_invalid_argument([] { present_value(-1.5, 0.5, -100, 0, 1); });
+    // At -200 % (1+r)^n is 1 for every even term: no instalment repays anything.
+    expect_invalid_argument([] { payment(-2, 2, -10000, 0, 0); });
+    // periods gives a term only where a whole one solves the relation: 1,666.67 is the
+    // instalment of 3 months rounded to cents, and of no whole term.
+    expect_invalid_argument([] { periods(-1.5, -1666.67, -10000, 0, 0); });
+    // 5,000 repays 10,000 in 2 months; due at the start it asks for (1+r)^n = -0.2, which
+    // no whole term gives.
+    expect_invalid_argument([] { periods(-1.5, 5000, -10000, 0, 1); });
 }
 
 struct RateCase {
@@ -218,7 +265,7 @@ TEST(Annuity, NoResultIsAnErrorNeverInfinityOrNan) {
         expect_invalid_argument([&] { periods(0.02, -instalment, 10000, 0, 0); });
     }
     expect_invalid_argument([] { periods(0, 0, 10000, 0, 0); });
-    expect_invalid_argument([] { present_value(-1.5, 12, -100, 0, 0); });
+    expect_invalid_argument([] { present_value(-1.5, 12.5, -100, 0, 0); });
     expect_invalid_argument([] { payment(std::nan(""), 12, -100, 0, 0); });
     expect_invalid_argument([] { present_value(0.5, 12, -1e308, 0, 0); });
 }

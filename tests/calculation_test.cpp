@@ -39,6 +39,8 @@ const Solve worked[] = {
     {"rate", Control::Option2, "10,000.00", "", "24", "528.71", 0, Control::Juros, "2.00"},
     {"rate below one", Control::Option2, "10,000.00", "", "12", "860.66", 0, Control::Juros, ".50"},
     {"zero rate", Control::Option4, "1,200.00", "0", "12", "", 0, Control::Prestação, "100.00"},
+    {"instalment at a rate below -100 %", Control::Option4, "10,000.00", "-150.00", "2", "", 0,
+     Control::Prestação, "5000.00"},
     // Typed texts, and the texts the program itself writes, are inputs alike.
     {"typed numbers", Control::Option4, "10000", "2", "24", "junk", 0, Control::Prestação,
      "528.71"},

@@ -142,6 +142,18 @@ TEST(Tabela, AZeroRateShowsTheInterestFreeTable) {
     EXPECT_NE(w.boxes[0].text.find("\r\n" + row(2, "500.00", "1,000.00")), std::string::npos);
 }
 
+TEST(Tabela, ARateBelowMinus100PercentGivesEveryWholeTermItsInstalment) {
+    // At -150 % (1+r)^n = (-0.5)^n: 10,000 is repaid by -5,000 in one month, by 5,000 in two.
+    const std::string text = instalment_table("10,000.00", "-150.00", 0, en_us_separators);
+    EXPECT_NE(text.find("\r\n1\t            -5,000.00\t             -5,000.00\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\n2\t            5,000.00\t             10,000.00\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\r\n3\t            -1,666.67\t             -5,000.01\r\n"),
+              std::string::npos);
+}
+
 TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {
     struct Case {
         const char* name;
@@ -155,7 +167,8 @@ TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {
         {"zero rate, empty amount", "", "0", ErrorKind::TypeMismatch},
         {"amount beyond a double", "1e309", "2", ErrorKind::Overflow},
         {"rows beyond a double", "1e307", "2", ErrorKind::Overflow},
-        {"rate below -100 %", "1000", "-200", ErrorKind::InvalidArgument},
+        {"rate of -200 %: no instalment repays in 2 months", "1000", "-200",
+         ErrorKind::InvalidArgument},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -226,17 +226,28 @@ double conditioning(const std::function<quad(const std::array<double, N>&)>& ref
     return worst;
 }
 
-// Runs one closed-form function on a case: its inputs minus the due, in its order.
-void check_closed_form(Tally& tally, const char* name,
-                       const std::function<double(const std::array<double, 4>&, int)>& function,
-                       const std::function<quad(const std::array<double, 4>&, int)>& ref,
-                       const std::array<double, 4>& inputs, int due) {
+// A closed-form function with its reference and its error goal on well-conditioned cases.
+struct ClosedForm {
+    const char* name;
+    double (*function)(double, double, double, double, int);
+    quad (*reference)(quad, quad, quad, quad, int);
+    double goal;
+};
+
+// A function's inputs minus the due, in its order.
+using Inputs = std::array<double, 4>;
+
+// Runs one closed-form function on a case.
+void check_closed_form(Tally& tally, const ClosedForm& form, const Inputs& inputs, int due) {
     const std::string call =
-        describe(name, {inputs[0], inputs[1], inputs[2], inputs[3], static_cast<double>(due)});
-    const quad expected = ref(inputs, due);
+        describe(form.name, {inputs[0], inputs[1], inputs[2], inputs[3], static_cast<double>(due)});
+    const auto ref = [&](const Inputs& in) {
+        return form.reference(in[0], in[1], in[2], in[3], due);
+    };
+    const quad expected = ref(inputs);
     double got = 0;
     try {
-        got = function(inputs, due);
+        got = form.function(inputs[0], inputs[1], inputs[2], inputs[3], due);
     } catch (const RuntimeError& e) {
         if (e.kind() != ErrorKind::InvalidArgument) {
             tally.fail(call + ": wrong error kind");
@@ -252,68 +263,78 @@ void check_closed_form(Tally& tally, const char* name,
         tally.fail(call + " has no finite result, got " + std::to_string(got));
         return;
     }
-    const std::function<quad(const std::array<double, 4>&)> at_due =
-        [&](const std::array<double, 4>& in) { return ref(in, due); };
-    tally.result(call, expected, got, conditioning<4>(at_due, inputs, expected));
+    tally.result(call, expected, got, conditioning<4>(ref, inputs, expected));
 }
 
-using Inputs = std::array<double, 4>;
+// A loan of the grid: an amount, a rate as the calculation hands it over, a term, a due,
+// and for the functions that are handed an instalment, whether it is typed in cents.
+struct GridLoan {
+    double amount, rate, term;
+    int due;
+    bool typed;
+};
 
-TEST(Accuracy, Payment) {
-    Tally tally("payment", 1e-13);
-    const auto function = [](const Inputs& in, int due) {
-        return payment(in[0], in[1], in[2], in[3], due);
-    };
-    const auto ref = [](const Inputs& in, int due) {
-        return reference::payment(in[0], in[1], in[2], in[3], due);
-    };
+// Every loan of the grid; with typed instalments, each once exact and once in cents.
+void for_each_grid_loan(bool typed_instalments, const std::function<void(const GridLoan&)>& f) {
     for (double amount : amounts) {
         for (double percent : percents) {
             for (double term : terms) {
                 for (int due : {0, 1}) {
-                    check_closed_form(tally, "payment", function, ref,
-                                      {fraction(percent), term, -amount, 0}, due);
+                    for (bool typed : {false, true}) {
+                        if (typed && !typed_instalments) {
+                            continue;
+                        }
+                        f({amount, fraction(percent), term, due, typed});
+                    }
                 }
             }
         }
     }
-    SplitMix random(1);
+}
+
+// A closed-form function over the grid and over 6000 random loans from the seed, each loan
+// turned into the function's inputs by the caller; the random ones draw what else they
+// need (a future value, a typed instalment) from the same stream.
+void sweep(const ClosedForm& form, bool typed_instalments,
+           const std::function<Inputs(const GridLoan&)>& grid_inputs, std::uint64_t seed,
+           const std::function<Inputs(const RandomLoan&, SplitMix&)>& random_inputs) {
+    Tally tally(form.name, form.goal);
+    for_each_grid_loan(typed_instalments, [&](const GridLoan& g) {
+        check_closed_form(tally, form, grid_inputs(g), g.due);
+    });
+    SplitMix random(seed);
     for (int i = 0; i < 6000; ++i) {
         const RandomLoan l = random_loan(random);
-        const double balloon = random.coin() ? 0 : 0.4 * l.amount;
-        check_closed_form(tally, "payment", function, ref,
-                          {fraction(l.percent), l.term, -l.amount, balloon}, l.due);
+        check_closed_form(tally, form, random_inputs(l, random), l.due);
     }
     tally.report();
 }
 
+TEST(Accuracy, Payment) {
+    sweep(
+        {"payment", payment, reference::payment, 1e-13}, false,
+        [](const GridLoan& g) {
+            return Inputs{g.rate, g.term, -g.amount, 0};
+        },
+        1,
+        [](const RandomLoan& l, SplitMix& random) {
+            const double balloon = random.coin() ? 0 : 0.4 * l.amount;
+            return Inputs{fraction(l.percent), l.term, -l.amount, balloon};
+        });
+}
+
 TEST(Accuracy, PresentValue) {
-    Tally tally("present_value", 1e-13);
-    const auto function = [](const Inputs& in, int due) {
-        return present_value(in[0], in[1], in[2], in[3], due);
-    };
-    const auto ref = [](const Inputs& in, int due) {
-        return reference::present_value(in[0], in[1], in[2], in[3], due);
-    };
     // The instalment takes the amounts' range.
-    for (double instalment : amounts) {
-        for (double percent : percents) {
-            for (double term : terms) {
-                for (int due : {0, 1}) {
-                    check_closed_form(tally, "present_value", function, ref,
-                                      {fraction(percent), term, -instalment, 0}, due);
-                }
-            }
-        }
-    }
-    SplitMix random(2);
-    for (int i = 0; i < 6000; ++i) {
-        const RandomLoan l = random_loan(random);
-        const double balloon = random.coin() ? 0 : -4 * l.amount;
-        check_closed_form(tally, "present_value", function, ref,
-                          {fraction(l.percent), l.term, -l.amount, balloon}, l.due);
-    }
-    tally.report();
+    sweep(
+        {"present_value", present_value, reference::present_value, 1e-13}, false,
+        [](const GridLoan& g) {
+            return Inputs{g.rate, g.term, -g.amount, 0};
+        },
+        2,
+        [](const RandomLoan& l, SplitMix& random) {
+            const double balloon = random.coin() ? 0 : -4 * l.amount;
+            return Inputs{fraction(l.percent), l.term, -l.amount, balloon};
+        });
 }
 
 // The instalment of a loan, exact to a double or rounded to cents as a person types it;
@@ -324,37 +345,20 @@ double instalment_of(double amount, double rate, double term, double fv, int due
 }
 
 TEST(Accuracy, Periods) {
-    Tally tally("periods", 1e-13);
-    const auto function = [](const Inputs& in, int due) {
-        return periods(in[0], in[1], in[2], in[3], due);
-    };
-    const auto ref = [](const Inputs& in, int due) {
-        return reference::periods(in[0], in[1], in[2], in[3], due);
-    };
-    for (double amount : amounts) {
-        for (double percent : percents) {
-            for (double term : terms) {
-                for (int due : {0, 1}) {
-                    for (bool typed : {false, true}) {
-                        const double r = fraction(percent);
-                        const double instalment = instalment_of(amount, r, term, 0, due, typed);
-                        check_closed_form(tally, "periods", function, ref,
-                                          {r, -instalment, amount, 0}, due);
-                    }
-                }
-            }
-        }
-    }
-    SplitMix random(3);
-    for (int i = 0; i < 6000; ++i) {
-        const RandomLoan l = random_loan(random);
-        const double r = fraction(l.percent);
-        const double balloon = random.coin() ? 0 : -0.4 * l.amount;
-        const double instalment = instalment_of(l.amount, r, l.term, balloon, l.due, random.coin());
-        check_closed_form(tally, "periods", function, ref, {r, -instalment, l.amount, balloon},
-                          l.due);
-    }
-    tally.report();
+    sweep(
+        {"periods", periods, reference::periods, 1e-13}, true,
+        [](const GridLoan& g) {
+            const double instalment = instalment_of(g.amount, g.rate, g.term, 0, g.due, g.typed);
+            return Inputs{g.rate, -instalment, g.amount, 0};
+        },
+        3,
+        [](const RandomLoan& l, SplitMix& random) {
+            const double r = fraction(l.percent);
+            const double balloon = random.coin() ? 0 : -0.4 * l.amount;
+            const double instalment =
+                instalment_of(l.amount, r, l.term, balloon, l.due, random.coin());
+            return Inputs{r, -instalment, l.amount, balloon};
+        });
 }
 
 // One rate case: the reference decides whether a rate above −100 % exists; where one does
@@ -413,19 +417,10 @@ void check_rate(Tally& tally, double nper, double pmt, double pv, int due) {
 
 TEST(Accuracy, Rate) {
     Tally tally("rate", 1e-12);
-    for (double amount : amounts) {
-        for (double percent : percents) {
-            for (double term : terms) {
-                for (int due : {0, 1}) {
-                    for (bool typed : {false, true}) {
-                        const double instalment =
-                            instalment_of(amount, fraction(percent), term, 0, due, typed);
-                        check_rate(tally, term, -instalment, amount, due);
-                    }
-                }
-            }
-        }
-    }
+    for_each_grid_loan(true, [&](const GridLoan& g) {
+        const double instalment = instalment_of(g.amount, g.rate, g.term, 0, g.due, g.typed);
+        check_rate(tally, g.term, -instalment, g.amount, g.due);
+    });
     // Where no rate exists, or every rate fits: instalments of the amount's own sign or of
     // nothing, and, due at the start, a first instalment that already pays it all.
     for (double amount : amounts) {
@@ -433,10 +428,10 @@ TEST(Accuracy, Rate) {
             for (int due : {0, 1}) {
                 check_rate(tally, term, amount / term, amount, due);
                 check_rate(tally, term, 0, amount, due);
-                check_rate(tally, term, -amount * 1.5, amount, 1);
-                check_rate(tally, term, -amount, amount, 1);
-                check_rate(tally, term, -std::nextafter(amount, 0.0), amount, 1);
             }
+            check_rate(tally, term, -amount * 1.5, amount, 1);
+            check_rate(tally, term, -amount, amount, 1);
+            check_rate(tally, term, -std::nextafter(amount, 0.0), amount, 1);
         }
     }
     SplitMix random(4);

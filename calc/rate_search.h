@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+namespace vantelo {
+
+// The search behind rate() (calc/annuity.h), over x = log(1 + r): a closed form where no
+// payment is made, exactly zero where the payments add up, safeguarded Newton on a level
+// loan, and elsewhere a scan for a change of sign closed in on by TOMS 748.
+
+struct RateSearch {
+    double rate = 0.0;
+    int evaluations = 0; // of the objective: the relation, or a level loan's log annuity
+};
+
+// rate() with the cost of the search, for benchmarks and tests; fails as rate() does.
+RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
+                      std::optional<double> guess = std::nullopt);
+
+} // namespace vantelo

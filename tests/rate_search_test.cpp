@@ -1,0 +1,131 @@
+#include "calc/rate_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "calc/annuity.h"
+#include "calc/errors.h"
+
+namespace vantelo {
+namespace {
+
+// A loan whose rate is known: the payment comes from it.
+struct Known {
+    const char* name;
+    double rate, nper, pv, fv;
+    int due;
+    int most_evaluations; // for any start, either sign
+};
+
+// In the manner of QuantLib's solver tests: each root found from no guess and from guesses
+// on either side of it, on the relation and on its negation (all amounts with the other
+// sign), which turns a falling objective into a rising one; and a bound on the cost, as
+// Boost's tests keep.
+TEST(RateSearch, FindsTheRootRisingOrFallingFromEitherSide) {
+    const Known cases[] = {
+        {"level loan, 24 at 2 %", 0.02, 24, 10000, 0, 0, 15},
+        {"level loan due at start, 360 at 0.8 %", 0.008, 360, 250000, 0, 1, 15},
+        {"level loan at -3 %", -0.03, 36, 1000, 0, 1, 15},
+        {"level loan at 500 %", 5, 12, 10000, 0, 0, 15},
+        {"with a balloon", 0.01, 10, 1000, -500, 0, 40},
+        {"saving towards a sum at 0.5 %", 0.005, 120, 0, 20000, 1, 40},
+        {"a fraction of a payment due at start at 4 %", 0.04, 0.5, 500, 0, 1, 40},
+    };
+    for (const auto& c : cases) {
+        const double pmt = payment(c.rate, c.nper, c.pv, c.fv, c.due);
+        for (double sign : {1.0, -1.0}) {
+            for (std::optional<double> guess :
+                 {std::optional<double>(), std::optional(c.rate / 2 - 0.5), std::optional(0.0),
+                  std::optional(2 * c.rate + 0.5)}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", sign " << sign << ", guess " << guess.value_or(NAN));
+                const RateSearch found =
+                    solve_rate(c.nper, sign * pmt, sign * c.pv, sign * c.fv, c.due, guess);
+                EXPECT_NEAR(found.rate, c.rate, 1e-13 * std::fabs(c.rate));
+                EXPECT_GT(found.evaluations, 0);
+                EXPECT_LE(found.evaluations, c.most_evaluations);
+            }
+        }
+    }
+}
+
+TEST(RateSearch, AZeroRateIsExactWithoutASearch) {
+    // A level loan paid back at no interest takes no evaluation; other signs take one, to
+    // see that not every rate fits.
+    const RateSearch level = solve_rate(12, -100, 1200, 0, 0);
+    EXPECT_EQ(level.rate, 0.0);
+    EXPECT_EQ(level.evaluations, 0);
+    const RateSearch balloon = solve_rate(10, -100, 500, 500, 0);
+    EXPECT_EQ(balloon.rate, 0.0);
+    EXPECT_LE(balloon.evaluations, 2);
+}
+
+// The numbers in a failed search's what(): "f[a,b] -> [fa,fb] after N evaluations".
+struct Failure {
+    double a = NAN, b = NAN, fa = NAN, fb = NAN;
+    int evaluations = -1;
+};
+
+Failure failure_of(double nper, double pmt, double pv, double fv, int due,
+                   const std::string& expected) {
+    Failure failure;
+    try {
+        solve_rate(nper, pmt, pv, fv, due);
+        ADD_FAILURE() << "gave a rate";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
+        EXPECT_STREQ(e.description(), describe(ErrorKind::InvalidArgument));
+        const std::string what = e.what();
+        const std::size_t at = what.find(expected + ": f[");
+        EXPECT_NE(at, std::string::npos) << what;
+        if (at != std::string::npos) {
+            EXPECT_EQ(std::sscanf(what.c_str() + at + expected.size(),
+                                  ": f[%lf,%lf] -> [%lf,%lf] after %d evaluations", &failure.a,
+                                  &failure.b, &failure.fa, &failure.fb, &failure.evaluations),
+                      5)
+                << what;
+        }
+    }
+    return failure;
+}
+
+TEST(RateSearch, AFailureSaysTheBracketTheValuesAtItsEndsAndTheEvaluations) {
+    // No root: the whole range scanned, the relation of one sign at both of its ends.
+    const Failure none = failure_of(12, 100, 1000, 0, 0, "root not bracketed");
+    EXPECT_LT(none.a, -37);
+    EXPECT_GT(none.b, 709);
+    EXPECT_GT(none.fa, 0);
+    EXPECT_GT(none.fb, 0);
+    EXPECT_GT(none.evaluations, 2);
+    EXPECT_LE(none.evaluations, 40);
+
+    // A root beyond the largest rate: the objective still above zero at the upper end.
+    const Failure beyond = failure_of(1, -1e300, 1e-300, 0, 0, "root not bracketed");
+    EXPECT_GT(beyond.b, 709);
+    EXPECT_GT(beyond.fb, 0);
+    EXPECT_EQ(beyond.evaluations, 1);
+
+    // A root so far below −100 % that the rate rounds to −1.
+    const Failure below = failure_of(1, -1e-300, 1, 0, 0, "root not bracketed");
+    EXPECT_LT(below.a, -37);
+    EXPECT_LT(below.fa, 0);
+
+    // Nothing lent and one payment of 5 against a future value of 5: every rate fits.
+    const Failure every = failure_of(1, -5, 0, 5, 0, "every rate fits");
+    EXPECT_EQ(every.fa, 0);
+    EXPECT_EQ(every.fb, 0);
+    EXPECT_EQ(every.evaluations, 2);
+}
+
+TEST(RateSearch, RatesUpToTheLargestDouble) {
+    // One payment of 1e308 for 1 lent: a rate of 1e308, (1+r)^1 just inside the doubles.
+    EXPECT_NEAR(rate(1, -1e308, 1, 0, 0), 1e308, 1e-13 * 1e308);
+    EXPECT_NEAR(rate(1, -1.7e308, 1, 0, 0), 1.7e308, 1e-13 * 1.7e308);
+}
+
+} // namespace
+} // namespace vantelo
