@@ -320,11 +320,16 @@ void MainWindow::set_text(Control text_box, std::string_view text) {
 }
 
 // The summary line is a little wider than its box at 12 points (about 416 pixels in 385):
-// the face is narrowed, at the same size, just enough to show it whole, down to 85 %.
+// the face is narrowed, at the same size, just enough to show it whole, down to 85 %. A
+// text that fits, such as the date, keeps the window's own face, which the box draws with
+// anyway; a narrowed face is loaded only for a text that needs it, and given up again once
+// the text fits without it.
 void MainWindow::fitResultados() {
     QLineEdit* const resultados = as<QLineEdit>(Control::Resultados);
     QFont font = resultados->font();
-    font.setStretch(QFont::Unstretched);
+    if (font.stretch() != QFont::AnyStretch) {
+        font.setStretch(QFont::AnyStretch);
+    }
     QStyleOptionFrame option;
     option.initFrom(resultados);
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, resultados);
@@ -336,7 +341,9 @@ void MainWindow::fitResultados() {
     if (needed > room) {
         font.setStretch(std::max(85, 100 * room / needed));
     }
-    resultados->setFont(font);
+    if (font != resultados->font()) {
+        resultados->setFont(font);
+    }
 }
 
 int MainWindow::entrada() const {
