@@ -60,6 +60,22 @@ QFont controlFont(qreal points, bool bold) {
     return font;
 }
 
+// A QLineEdit lays out its empty text in the application's font as it is built, before it
+// takes its own, and so loads that face. While the controls are built, the application's
+// font is the window's 12-point face, which the window shows anyway.
+class ApplicationFontWhileBuilding {
+public:
+    ApplicationFontWhileBuilding() : saved_(QGuiApplication::font()) {
+        QGuiApplication::setFont(controlFont(12, false).resolve(saved_));
+    }
+    ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(saved_); }
+    ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+    ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+private:
+    QFont saved_;
+};
+
 // The gap QLineEdit leaves on each side of its text, inside its contents rectangle.
 constexpr int lineEditTextMargin = 2;
 
@@ -143,21 +159,41 @@ static_assert(coversEveryControlOnce());
 
 } // namespace layout
 
+// A control takes its font before its caption: a frame measures its caption as soon as it
+// has one, and in any other font that would load a face that the window never shows.
 QWidget* build(const layout::Row& row, QWidget* parent) {
     const QString caption = qs(row.caption);
+    const QFont font = controlFont(row.points, row.weight == layout::Weight::Bold);
+    auto withFont = [&font](auto* widget) {
+        widget->setFont(font);
+        return widget;
+    };
     switch (row.kind) {
-    case layout::Kind::Frame:
-        return new Frame(caption, parent);
-    case layout::Kind::Option:
-        return new OptionButton(caption, parent);
-    case layout::Kind::CheckBox:
-        return new RightBoxCheckBox(caption, parent);
-    case layout::Kind::Label:
-        return new QLabel(caption, parent);
+    case layout::Kind::Frame: {
+        auto* frame = withFont(new Frame(parent));
+        frame->setTitle(caption);
+        return frame;
+    }
+    case layout::Kind::Option: {
+        auto* option = withFont(new OptionButton(parent));
+        option->setText(caption);
+        return option;
+    }
+    case layout::Kind::CheckBox: {
+        auto* checkBox = withFont(new RightBoxCheckBox(parent));
+        checkBox->setText(caption);
+        return checkBox;
+    }
+    case layout::Kind::Label: {
+        auto* label = withFont(new QLabel(parent));
+        label->setText(caption);
+        return label;
+    }
     case layout::Kind::TextBox:
-        return new QLineEdit(parent);
+        return withFont(new QLineEdit(parent));
     case layout::Kind::Button: {
-        auto* button = new QPushButton(caption, parent);
+        auto* button = withFont(new QPushButton(parent));
+        button->setText(caption);
         // Enter and Esc click nothing.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -207,11 +243,11 @@ Widget* MainWindow::as(Control control) const {
 
 void MainWindow::createControls() {
     controls_[layout::indexOf(Control::Vantelo)] = this;
+    const ApplicationFontWhileBuilding windowFont;
     for (const layout::Row& row : layout::controls) {
         QWidget* const widget = build(row, control(row.parent));
         widget->setObjectName(qs(control_name(row.control)));
         widget->setGeometry(toPixels(row.place));
-        widget->setFont(controlFont(row.points, row.weight == layout::Weight::Bold));
         controls_[layout::indexOf(row.control)] = widget;
     }
     QWidget* previousStop = nullptr;
