@@ -7,7 +7,7 @@
 # interleaved, the order turning by one every round, with a pause between launches
 # (back-to-back launches read slower); one launch of each is run first and not counted.
 # Prints the median of each, the system load before and after, and the goals: a first paint
-# at most 1.1 times the floor's, and at most 29 MiB of peak memory.
+# at most 1.1 times the floor's (the ratio of the medians), and at most 29 MiB of peak memory.
 #
 # The times come from a Qt plugin (bench/first_paint_plugin.cpp) that only this script
 # loads, through QT_QPA_GENERIC_PLUGINS: no program carries measuring code.
@@ -95,9 +95,13 @@ for name in "${names[@]}"; do
 done
 echo "$runs runs each; load average (1, 5, 15 min) before: $load_before, after: $load_after"
 
+# Besides the ratio of the medians, the median of each round's own ratio: launches of one
+# round lie seconds apart, so a change in the machine's load between rounds cancels out.
 for name in "${names[@]:1}"; do
-    awk -v n="$name" -v v="${ms[$name]}" -v f="${ms[label]}" \
-        'BEGIN { printf "%-8s against the floor: %.2f\n", n, v / f }'
+    paired=$(paste -d' ' "$results/$name" "$results/label" | awk '{ print $1 / $3 }' | median)
+    awk -v n="$name" -v v="${ms[$name]}" -v f="${ms[label]}" -v p="$paired" 'BEGIN {
+        printf "%-8s against the floor: %.2f (median of the rounds: %.2f)\n", n, v / f, p
+    }'
 done
 awk -v v="${ms[vantelo]}" -v f="${ms[label]}" -v kv="${kib[vantelo]}" 'BEGIN {
     ratio = v / f; mib = kv / 1024
