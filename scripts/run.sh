@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev qt6-base-dev qt6-translations-l10n \
-    fonts-liberation
+scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libfontconfig-dev qt6-base-dev \
+    qt6-translations-l10n fonts-liberation
 
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVANTELO_BUILD_TESTS=OFF -DVANTELO_BUILD_BENCH=OFF >/dev/null

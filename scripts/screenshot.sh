@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=${1:-build/screenshots}
-scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libgtest-dev qt6-base-dev \
-    fonts-liberation xvfb xauth openbox
+scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libgtest-dev libfontconfig-dev \
+    qt6-base-dev fonts-liberation xvfb xauth openbox
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target screenshot_tour

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh \
     g++ cmake ninja-build pkg-config libboost-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation xvfb xauth xclip \
+    libfontconfig-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation \
+    xvfb xauth xclip \
     debhelper lintian man-db \
     desktop-file-utils appstream
 

@@ -60,6 +60,22 @@ QFont controlFont(qreal points, bool bold) {
     return font;
 }
 
+// A QLineEdit lays out its empty text in the application's font as it is built, before it
+// takes its own, and so loads that face. While the controls are built, the application's
+// font is the window's 12-point face, which the window shows anyway.
+class ApplicationFontWhileBuilding {
+public:
+    ApplicationFontWhileBuilding() : saved_(QGuiApplication::font()) {
+        QGuiApplication::setFont(controlFont(12, false).resolve(saved_));
+    }
+    ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(saved_); }
+    ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+    ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+private:
+    QFont saved_;
+};
+
 // The gap QLineEdit leaves on each side of its text, inside its contents rectangle.
 constexpr int lineEditTextMargin = 2;
 
@@ -143,21 +159,41 @@ static_assert(coversEveryControlOnce());
 
 } // namespace layout
 
+// A control takes its font before its caption: a frame measures its caption as soon as it
+// has one, and in any other font that would load a face that the window never shows.
 QWidget* build(const layout::Row& row, QWidget* parent) {
     const QString caption = qs(row.caption);
+    const QFont font = controlFont(row.points, row.weight == layout::Weight::Bold);
+    auto withFont = [&font](auto* widget) {
+        widget->setFont(font);
+        return widget;
+    };
     switch (row.kind) {
-    case layout::Kind::Frame:
-        return new Frame(caption, parent);
-    case layout::Kind::Option:
-        return new OptionButton(caption, parent);
-    case layout::Kind::CheckBox:
-        return new RightBoxCheckBox(caption, parent);
-    case layout::Kind::Label:
-        return new QLabel(caption, parent);
+    case layout::Kind::Frame: {
+        auto* frame = withFont(new Frame(parent));
+        frame->setTitle(caption);
+        return frame;
+    }
+    case layout::Kind::Option: {
+        auto* option = withFont(new OptionButton(parent));
+        option->setText(caption);
+        return option;
+    }
+    case layout::Kind::CheckBox: {
+        auto* checkBox = withFont(new RightBoxCheckBox(parent));
+        checkBox->setText(caption);
+        return checkBox;
+    }
+    case layout::Kind::Label: {
+        auto* label = withFont(new QLabel(parent));
+        label->setText(caption);
+        return label;
+    }
     case layout::Kind::TextBox:
-        return new QLineEdit(parent);
+        return withFont(new QLineEdit(parent));
     case layout::Kind::Button: {
-        auto* button = new QPushButton(caption, parent);
+        auto* button = withFont(new QPushButton(parent));
+        button->setText(caption);
         // Enter and Esc click nothing.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -207,11 +243,11 @@ Widget* MainWindow::as(Control control) const {
 
 void MainWindow::createControls() {
     controls_[layout::indexOf(Control::Vantelo)] = this;
+    const ApplicationFontWhileBuilding windowFont;
     for (const layout::Row& row : layout::controls) {
         QWidget* const widget = build(row, control(row.parent));
         widget->setObjectName(qs(control_name(row.control)));
         widget->setGeometry(toPixels(row.place));
-        widget->setFont(controlFont(row.points, row.weight == layout::Weight::Bold));
         controls_[layout::indexOf(row.control)] = widget;
     }
     QWidget* previousStop = nullptr;
@@ -319,11 +355,16 @@ void MainWindow::set_text(Control text_box, std::string_view text) {
 }
 
 // The summary line is a little wider than its box at 12 points (about 416 pixels in 385):
-// the face is narrowed, at the same size, just enough to show it whole, down to 85 %.
+// the face is narrowed, at the same size, just enough to show it whole, down to 85 %. A
+// text that fits, such as the date, keeps the window's own face, which the box draws with
+// anyway; a narrowed face is loaded only for a text that needs it, and given up again once
+// the text fits without it.
 void MainWindow::fitResultados() {
     QLineEdit* const resultados = as<QLineEdit>(Control::Resultados);
     QFont font = resultados->font();
-    font.setStretch(QFont::Unstretched);
+    if (font.stretch() != QFont::AnyStretch) {
+        font.setStretch(QFont::AnyStretch);
+    }
     QStyleOptionFrame option;
     option.initFrom(resultados);
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, resultados);
@@ -335,7 +376,9 @@ void MainWindow::fitResultados() {
     if (needed > room) {
         font.setStretch(std::max(85, 100 * room / needed));
     }
-    resultados->setFont(font);
+    if (font != resultados->font()) {
+        resultados->setFont(font);
+    }
 }
 
 int MainWindow::entrada() const {

@@ -21,7 +21,7 @@ bool installQtTranslations(
 
 // The window asks for "MS Sans Serif"; where it is missing, Liberation Sans has its
 // metrics, while the usual fallback is wide enough to clip the captions. Call once the
-// application exists.
+// application exists, before any text is laid out.
 void useFontSubstitutes();
 
 // The locale's separators as texts, for the arithmetic.
