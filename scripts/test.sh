@@ -20,8 +20,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # --- Window tests on a real X server (Xvfb) and packaging checks ---
 # Offscreen hides what a real display shows (activation and focus, the stock icon of a
-# box's OK button), so the window tests run again on a private Xvfb.
+# box's OK button), so the window tests and the walk over the window run again on a
+# private Xvfb.
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
+QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
 
 # What `cmake --install` puts in place: the program, its launcher, icons and metadata.
 stage=$(mktemp -d)
@@ -94,7 +96,7 @@ echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes."
 
 # --- Sanitized tests (AddressSanitizer, UndefinedBehaviorSanitizer) ---
 # The whole suite once more, built to stop at the first memory or undefined-behaviour
-# error, then the window tests on Xvfb too. Leaks of third-party libraries are suppressed
+# error, then the window tests and the walk on Xvfb too. Leaks of third-party libraries are suppressed
 # in scripts/lsan.supp, each with its reason.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_BUILD_BENCH=OFF \
@@ -105,6 +107,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
+QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_walk_tests -silent
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "Sanitized tests passed."
 
