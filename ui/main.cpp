@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
         return vantelo::deliver(*answer);
     }
 
+    vantelo::dropFontCoverageWarnings();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));
     const QLocale locale = QLocale::system();

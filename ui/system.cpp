@@ -39,6 +39,27 @@ void useFontSubstitutes() {
     }
 }
 
+namespace {
+
+// The handler before ours, set once at start-up.
+QtMessageHandler nextMessageHandler = nullptr;
+
+void withoutFontCoverageWarnings(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(u"  OpenType support missing for ")) {
+        return;
+    }
+    nextMessageHandler(type, context, message);
+}
+
+} // namespace
+
+void dropFontCoverageWarnings() {
+    if (nextMessageHandler == nullptr) {
+        nextMessageHandler = qInstallMessageHandler(withoutFontCoverageWarnings);
+    }
+}
+
 Separators separatorsOf(const QLocale& locale) {
     return Separators{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }

@@ -24,6 +24,12 @@ bool installQtTranslations(
 // application exists, before any text is laid out.
 void useFontSubstitutes();
 
+// Qt warns on the console for every face it tries when a field shows characters of a
+// script that no installed font shapes (Devanagari digits typed or pasted, say). The person
+// can do nothing about it and the characters show as the fonts allow, so those warnings are
+// dropped; every other message goes where it went. Call once, at start-up.
+void dropFontCoverageWarnings();
+
 // The locale's separators as texts, for the arithmetic.
 Separators separatorsOf(const QLocale& locale);
 

@@ -30,14 +30,14 @@ const char* const ordinaryTexts[] = {
     "0.5",   ".5",        "1.5",    "1500",  "0",           "24",           "12", "36",
     "360",   "12.5",      "1",      "100",
 };
-// The digits of other scripts are Arabic-Indic, Persian and full-width ones, which the
-// installed fonts draw: a script that no font covers only makes Qt's font matching warn,
-// whatever the program does with it.
+// The digits of other scripts: Arabic-Indic, Persian and full-width ones, which the
+// installed fonts draw, and Devanagari ones, which no installed font shapes (Qt's warnings
+// about them are the program's to keep off the console).
 // clang-format off
 const char* const oddTexts[] = {
     "-10000", "-2", "1e308", "-1e308", "1E3", "1e-320", "4.9e-324", "1e400",
     "1.7976931348623157e308", ".", ",", "-", "+", " ", "inf", "-inf", "NaN", "Infinity",
-    "\u0661\u0662\u0663\u0664", "\u06f2\u06f4", "\uff11\uff10\uff10\uff10",
+    "\u0661\u0662\u0663\u0664", "\u06f2\u06f4", "\uff11\uff10\uff10\uff10", "\u0967\u0968",
     "10 000", "10\u00a0000", "10\u202f000", "2 %", "dez mil", "0x10", "1,2,3", "1.2.3",
     "1e", "e5", "3/5/26", "24 meses", " 24 ", "0.005", "0,005", "99999999999999999999.995",
     "-0",

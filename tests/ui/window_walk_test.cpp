@@ -62,6 +62,7 @@ private slots:
     void initTestCase() {
         installQtTranslations(*qApp, QLocale::system());
         useFontSubstitutes();
+        dropFontCoverageWarnings();
     }
 
     void cleanup() {
