@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "calc/errors.h"
 
@@ -65,53 +66,53 @@ TEST(Annuity, TinyRatesKeepTheirPrecision) {
     EXPECT_NEAR(rate(360, -tiny, 360000, 0, 0), r, 1e-16);
 }
 
+// A closed form (payment, present value or periods) on its four doubles and a due, and the
+// result it must give, to a relative tolerance.
+struct ClosedFormCase {
+    const char* name;
+    double (*function)(double, double, double, double, int);
+    double a, b, c, d;
+    int due;
+    double expected;
+};
+
+void expect_results(std::span<const ClosedFormCase> cases, double tolerance) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, c.due), c.expected,
+                    tolerance * std::fabs(c.expected));
+    }
+}
+
 TEST(Annuity, KeepsResultsWhoseFactorsLeaveTheDoubles) {
     // (1+r)^n, a product with the rate or a sum of amounts leaves the range of doubles on the
     // way to a result that is a normal double. Expected: the relation solved to 50 digits.
-    using Function = double (*)(double, double, double, double, int);
-    struct Case {
-        const char* name;
-        Function function;
-        double a, b, c, d;
-        double expected;
-    };
-    const Case cases[] = {
+    const ClosedFormCase cases[] = {
         {"payment: (1+r)^n = 5.6e-351 before times r = 2.5e93", payment, 2.5193042437316757e+93,
-         -3.7500000000001505, 9820.0000000596046, 0, 1.3759092414185165e-253},
-        {"payment: a growth factor of 1e-600", payment, 1e300, 1.4e-303, 1e-300, 0,
+         -3.7500000000001505, 9820.0000000596046, 0, 0, 1.3759092414185165e-253},
+        {"payment: a growth factor of 1e-600", payment, 1e300, 1.4e-303, 1e-300, 0, 0,
          -1.0340344807220282e+300},
-        {"payment at no interest: pv + fv beyond the doubles", payment, 0, 10, 1e308, 1e308,
+        {"payment at no interest: pv + fv beyond the doubles", payment, 0, 10, 1e308, 1e308, 0,
          -2e307},
         {"present value: an annuity of 1e-350 before divided by (1+r)^n", present_value, 1e100, -3,
-         1e-250, 0, 1.0000000000000001e-50},
-        {"present value: a growth factor of 1e-600", present_value, 1e300, 1.4e-303, -1e300, 0,
+         1e-250, 0, 0, 1.0000000000000001e-50},
+        {"present value: a growth factor of 1e-600", present_value, 1e300, 1.4e-303, -1e300, 0, 0,
          9.670857390574992e-301},
         {"present value at no interest: pmt·n beyond the doubles", present_value, 0, 20, 1e307,
-         -1.7e308, -3e307},
-        {"periods: pmt/r = 1e-400", periods, 1e100, 1e-150, 1e150, 0, -4},
-        {"periods: (1+r)^n = 1e-800", periods, 1e200, 1e-300, 1e300, 0, -4},
-        {"periods: fv·r = 1e-450", periods, 1e-150, 0, 1e150, -1e-150, -6.907755278982137e+152},
-        {"periods at no interest: pv + fv beyond the doubles", periods, 0, 10, 1e308, 1e308,
+         -1.7e308, 0, -3e307},
+        {"periods: pmt/r = 1e-400", periods, 1e100, 1e-150, 1e150, 0, 0, -4},
+        {"periods: (1+r)^n = 1e-800", periods, 1e200, 1e-300, 1e300, 0, 0, -4},
+        {"periods: fv·r = 1e-450", periods, 1e-150, 0, 1e150, -1e-150, 0, -6.907755278982137e+152},
+        {"periods at no interest: pv + fv beyond the doubles", periods, 0, 10, 1e308, 1e308, 0,
          -2e307},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, 0), c.expected, 1e-12 * std::fabs(c.expected));
-    }
+    expect_results(cases, 1e-12);
 }
 
 TEST(Annuity, BelowMinus100PercentWholeTermsHaveTheRelationsResult) {
     // (1+r)^n is real for a whole n, negative for an odd one. Expected: the relation solved
     // in exact fractions.
-    using Function = double (*)(double, double, double, double, int);
-    struct Case {
-        const char* name;
-        Function function;
-        double a, b, c, d;
-        int due;
-        double expected;
-    };
-    const Case cases[] = {
+    const ClosedFormCase cases[] = {
         {"payment: 10,000 over 2 months at -150 %", payment, -1.5, 2, -10000, 0, 0, 5000},
         {"payment over an odd term", payment, -1.5, 3, -10000, 0, 0, -1666.6666666666667},
         {"payment due at start", payment, -1.5, 2, -10000, 0, 1, -10000},
@@ -126,11 +127,7 @@ TEST(Annuity, BelowMinus100PercentWholeTermsHaveTheRelationsResult) {
         {"periods, an odd term", periods, -1.5, -1666.6666666666667, -10000, 0, 0, 3},
         {"periods with a future value", periods, -3, -2927.2727272727275, -1000, 200, 0, 5},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(c.function(c.a, c.b, c.c, c.d, c.due), c.expected,
-                    1e-14 * std::fabs(c.expected));
-    }
+    expect_results(cases, 1e-14);
 }
 
 TEST(Annuity, BelowMinus100PercentATermThatIsNotWholeIsAnError) {
