@@ -168,32 +168,26 @@ QWidget* build(const layout::Row& row, QWidget* parent) {
         widget->setFont(font);
         return widget;
     };
+    auto captioned = [&](auto* widget) {
+        withFont(widget)->setText(caption);
+        return widget;
+    };
     switch (row.kind) {
     case layout::Kind::Frame: {
         auto* frame = withFont(new Frame(parent));
         frame->setTitle(caption);
         return frame;
     }
-    case layout::Kind::Option: {
-        auto* option = withFont(new OptionButton(parent));
-        option->setText(caption);
-        return option;
-    }
-    case layout::Kind::CheckBox: {
-        auto* checkBox = withFont(new RightBoxCheckBox(parent));
-        checkBox->setText(caption);
-        return checkBox;
-    }
-    case layout::Kind::Label: {
-        auto* label = withFont(new QLabel(parent));
-        label->setText(caption);
-        return label;
-    }
+    case layout::Kind::Option:
+        return captioned(new OptionButton(parent));
+    case layout::Kind::CheckBox:
+        return captioned(new RightBoxCheckBox(parent));
+    case layout::Kind::Label:
+        return captioned(new QLabel(parent));
     case layout::Kind::TextBox:
         return withFont(new QLineEdit(parent));
     case layout::Kind::Button: {
-        auto* button = withFont(new QPushButton(parent));
-        button->setText(caption);
+        auto* button = captioned(new QPushButton(parent));
         // Enter and Esc click nothing.
         button->setAutoDefault(false);
         button->setDefault(false);
