@@ -1,4 +1,5 @@
 #include "ui/command_line.h"
+#include "ui/platform.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -199,10 +200,12 @@ std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& argumen
 }
 
 int deliver(const CommandLineAnswer& answer) {
-    std::fputs(answer.output.toLocal8Bit().constData(), stdout);
-    std::fputs(answer.error.toLocal8Bit().constData(), stderr);
+    const bool written = answer.output.isEmpty() || writeText(stdout, answer.output);
+    if (!answer.error.isEmpty()) {
+        writeText(stderr, answer.error);
+    }
     // Output that could not be written (a closed pipe, a full disk) is a failure too.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         return answer.exitCode != 0 ? answer.exitCode : 1;
     }
     return answer.exitCode;

@@ -4,22 +4,18 @@
 
 #include "ui/command_line.h"
 #include "ui/main_window.h"
+#include "ui/platform.h"
 #include "ui/system.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral(VANTELO_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTELO_VERSION));
     // Answered before the application object exists, which needs a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
+    const QStringList arguments = vantelo::commandLineArguments(argc, argv);
     if (const auto answer = vantelo::answerCommandLine(arguments)) {
         return vantelo::deliver(*answer);
     }
-    if (const auto answer = vantelo::answerMissingDisplay(
-            arguments, qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
-            qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+    if (const auto answer = vantelo::refusalToStart(arguments)) {
         return vantelo::deliver(*answer);
     }
 

@@ -20,6 +20,7 @@
 #include "procedures/table.h"
 #include "procedures/trap.h"
 #include "ui/controls.h"
+#include "ui/platform.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
 static void initResources() {
@@ -54,7 +55,7 @@ QRect toPixels(Twips twips) {
 // The family is asked for by name; main() maps it to a face with the same metrics where
 // it is missing.
 QFont controlFont(qreal points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(windowFaceFamily());
     font.setPointSizeF(points);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
@@ -86,7 +87,7 @@ QString qs(std::string_view text) {
 // The window's controls as data: one row each, in the order of the Control enumeration,
 // which is the order in which they are built and in which Tab goes through those that take
 // the focus. A place is the left, top, width and height in twips, measured in the parent;
-// every control uses "MS Sans Serif" at the size and weight given.
+// every control uses "MS Sans Serif" (windowFaceFamily) at the size and weight given.
 namespace layout {
 
 enum class Kind { Frame, Option, CheckBox, Label, TextBox, Button };

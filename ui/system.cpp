@@ -1,9 +1,7 @@
 #include "ui/system.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QTranslator>
-#include <fontconfig/fontconfig.h>
 
 namespace vantelo {
 
@@ -15,28 +13,6 @@ bool installQtTranslations(QCoreApplication& app, const QLocale& locale, const Q
     }
     delete translator;
     return false;
-}
-
-void useFontSubstitutes() {
-    // Told to fontconfig rather than to Qt: given a substitute of its own, Qt also sorts every
-    // installed font for the substitute's fallbacks as soon as it loads it. Fontconfig puts
-    // the substitute first among the fonts for the missing family, where Qt looks next.
-    static constexpr char rules[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <alias binding="same">
-    <family>MS Sans Serif</family>
-    <accept><family>Liberation Sans</family></accept>
-  </alias>
-</fontconfig>
-)";
-    FcConfig* const config = FcConfigGetCurrent();
-    if (config == nullptr ||
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules), FcFalse) ==
-            FcFalse) {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Liberation Sans"));
-    }
 }
 
 namespace {

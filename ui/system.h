@@ -19,11 +19,6 @@ bool installQtTranslations(
     QCoreApplication& app, const QLocale& locale,
     const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
-// The window asks for "MS Sans Serif"; where it is missing, Liberation Sans has its
-// metrics, while the usual fallback is wide enough to clip the captions. Call once the
-// application exists, before any text is laid out.
-void useFontSubstitutes();
-
 // Qt warns on the console for every face it tries when a field shows characters of a
 // script that no installed font shapes (Devanagari digits typed or pasted, say). The person
 // can do nothing about it and the characters show as the fonts allow, so those warnings are

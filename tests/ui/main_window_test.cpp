@@ -28,6 +28,7 @@
 #include "tests/support/box_closer.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/platform.h"
 #include "ui/system.h"
 #endif
 
@@ -262,12 +263,18 @@ private slots:
         QCOMPARE(widget->parentWidget()->objectName(), container);
         QCOMPARE(widget->geometry(), expected);
         QVERIFY(widget->isVisibleTo(&h.window));
-        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(widget->font().family(), windowFaceFamily());
         QCOMPARE(widget->font().pointSizeF(), points);
         QCOMPARE(widget->font().bold(), bold);
         QVERIFY(!widget->font().italic() && !widget->font().underline() &&
                 !widget->font().strikeOut());
+#ifdef Q_OS_WIN
+        // Windows has the face itself, or its scalable twin.
+        QCOMPARE(QFontInfo(widget->font()).family(), windowFaceFamily());
+#else
+        // Liberation Sans stands in for the missing face, with its metrics.
         QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+#endif
 
         QVERIFY(showActive(h.window));
         h.window.resize(700, 520);

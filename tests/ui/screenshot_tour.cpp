@@ -13,6 +13,7 @@
 
 #include "tests/support/box_closer.h"
 #include "ui/main_window.h"
+#include "ui/platform.h"
 #include "ui/system.h"
 
 namespace {

@@ -7,6 +7,7 @@
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
 #ifndef Q_MOC_RUN
 #include "tests/ui/walk.h"
+#include "ui/platform.h"
 #include "ui/system.h"
 #endif
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+#include "ui/command_line.h"
+
+// What differs between the systems the program runs on. Each system has its own file
+// (platform_linux.cpp, platform_windows.cpp), and the build compiles only that one.
+namespace vantelo {
+
+// The command line as the system hands it to the program, the program's path first: the
+// bytes of argv in the locale's encoding on Linux, the UTF-16 command line on Windows.
+QStringList commandLineArguments(int argc, char* argv[]);
+
+// Writes text to standard output or standard error where the person who started the
+// program reads it: on Windows the program has no console of its own, so it writes to
+// the console it was started from, if any. Gives whether the text was written.
+bool writeText(std::FILE* stream, const QString& text);
+
+// Where the window cannot open at all, the message and exit code that say so before Qt
+// would end the program with its own: on Linux, no display named anywhere.
+std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments);
+
+// The family the window asks for. Its face is "MS Sans Serif"; on Windows that one is a
+// bitmap face, which does not grow with the display's scale, so the scalable face of the
+// same design and metrics that Windows ships is asked for where it is installed.
+QString windowFaceFamily();
+
+// On Linux "MS Sans Serif" is missing, and the usual fallback is wide enough to clip the
+// captions: Liberation Sans, which has its metrics, takes its place. Call once the
+// application exists, before any text is laid out.
+void useFontSubstitutes();
+
+} // namespace vantelo
