@@ -206,6 +206,16 @@ double log_annuity_slope(double m, double x) {
     return first + 1 / std::expm1(-x);
 }
 
+// 1 + σ, the slope of log |e^x·a(x)| for payments due at the start: m/(e^(m·x) − 1) −
+// 1/(e^x − 1), formed so: 1 + σ would lose it all for a large x, where it is about −e^(−x).
+double start_slope(double m, double x) {
+    if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
+        return (1 - m) / 2 + (m * m - 1) * x / 12;
+    }
+    const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+    return first - 1 / std::expm1(x);
+}
+
 // The slope of the relation's present value H(x) = e^(−n·x)·(the relation) = pv + fv·e^(−n·x)
 // + pmt·D(x)·a(x), D = e^x due at the start and 1 at the end: H' = −n·fv·e^(−n·x) +
 // pmt·D·a·(t + σ) with t = 1 due at the start, 0 at the end, σ the slope of log |a|. Times
@@ -219,9 +229,9 @@ struct RelationSlope {
 
     double operator()(double x) const {
         const double u = nper * x;
-        const double t = due != 0 ? 1 : 0;
-        const Scaled payments = scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0) *
-                                scaled(t + log_annuity_slope(nper, x));
+        const Scaled payments =
+            scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0) *
+            scaled(due != 0 ? start_slope(nper, x) : log_annuity_slope(nper, x));
         const Scaled factor = x == 0 ? scaled(nper) : growth_factor(u, nper, x, std::expm1(x));
         Scaled terms[2];
         terms[0] = scaled(-nper) * scaled(fv) * (u <= 0 ? scaled(1) : scaled_exp(-u));

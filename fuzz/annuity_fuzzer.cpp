@@ -186,8 +186,12 @@ bool near_a_root(const Loan& l) {
 
 // Whether the relation clearly changes sign between two of a grid of rates from −99.99 %
 // to e^30 − 1, each value well beyond the rounding of its terms: a rate that a search must
-// find.
+// find. Only for terms from 1e-6 to 1e6: with a term near 1e300 the relation turns within
+// 1e-300 of a zero rate, finer than the turning point can be placed.
 bool clearly_has_a_rate(Loan l) {
+    if (!(std::fabs(l.nper) >= 1e-6 && std::fabs(l.nper) <= 1e6)) {
+        return false;
+    }
     bool have_previous = false;
     bool previous_positive = false;
     for (int i = 0; i <= 600; ++i) {

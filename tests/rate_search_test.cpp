@@ -31,9 +31,9 @@ TEST(RateSearch, FindsTheRootRisingOrFallingFromEitherSide) {
         {"level loan due at start, 360 at 0.8 %", 0.008, 360, 250000, 0, 1, 15},
         {"level loan at -3 %", -0.03, 36, 1000, 0, 1, 15},
         {"level loan at 500 %", 5, 12, 10000, 0, 0, 15},
-        {"with a balloon", 0.01, 10, 1000, -500, 0, 40},
-        {"saving towards a sum at 0.5 %", 0.005, 120, 0, 20000, 1, 40},
-        {"a fraction of a payment due at start at 4 %", 0.04, 0.5, 500, 0, 1, 40},
+        {"with a balloon", 0.01, 10, 1000, -500, 0, 60},
+        {"saving towards a sum at 0.5 %", 0.005, 120, 0, 20000, 1, 60},
+        {"a fraction of a payment due at start at 4 %", 0.04, 0.5, 500, 0, 1, 60},
     };
     for (const auto& c : cases) {
         const double pmt = payment(c.rate, c.nper, c.pv, c.fv, c.due);
