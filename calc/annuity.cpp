@@ -20,7 +20,7 @@ void Call::require_finite() const {
     }
 }
 
-void Call::fail(const std::string& why) const {
+void Call::fail(const std::string& why, Cause cause) const {
     std::ostringstream out;
     out.precision(17);
     out << name_ << '(';
@@ -30,11 +30,14 @@ void Call::fail(const std::string& why) const {
         separator = ", ";
     }
     out << "): " << why;
-    throw RuntimeError(ErrorKind::InvalidArgument, out.str());
+    throw RuntimeError(ErrorKind::InvalidArgument, out.str(), cause);
 }
 
 double Call::finite(double result) const {
-    if (!std::isfinite(result)) {
+    if (std::isinf(result)) {
+        fail("no finite result", Cause::BeyondRange);
+    }
+    if (std::isnan(result)) {
         fail("no finite result");
     }
     return result;
@@ -63,7 +66,8 @@ struct Growth {
 Growth growth(const Call& call, double rate, double nper) {
     if (rate < -1) {
         if (std::trunc(nper) != nper) {
-            call.fail("a rate below -100 % has no real growth over a term that is not whole");
+            call.fail("a rate below -100 % has no real growth over a term that is not whole",
+                      Cause::TermNotWhole);
         }
         // −1 − r is exact for |r| < 2^53: log|1+r| keeps its digits near −200 %, where it is 0.
         const double log_base = std::log(-1 - rate);
@@ -94,7 +98,7 @@ double whole_term(const Call& call, Scaled n, bool negative_growth) {
                          8 * std::numeric_limits<double>::epsilon() * std::fabs(whole)
                    : n.significand == 0;
     if (!within_rounding || (std::fmod(whole, 2) != 0) != negative_growth) {
-        call.fail("no whole term fits at a rate below -100 %");
+        call.fail("no whole term fits at a rate below -100 %", Cause::NoWholeTerm);
     }
     return whole;
 }
@@ -119,6 +123,9 @@ double present_value(double rate, double nper, double pmt, double fv, int due) {
 double payment(double rate, double nper, double pv, double fv, int due) {
     const Call call("payment", {rate, nper, pv, fv, static_cast<double>(due)});
     call.require_finite();
+    if (nper == 0) {
+        call.fail("no payment repays over no term", Cause::NoInstalment);
+    }
     if (rate == 0) {
         return call.finite(to_double(-(scaled(pv) + scaled(fv)) / scaled(nper)));
     }
@@ -127,18 +134,29 @@ double payment(double rate, double nper, double pv, double fv, int due) {
     const Scaled signed_pv = scaled(pv) * scaled(g.sign);
     const Scaled owed = g.scaled() ? signed_pv + scaled(fv) * scaled_exp(-g.u)
                                    : signed_pv * scaled_exp(g.u) + scaled(fv);
-    const Scaled pmt = -owed / (scaled(due_factor(rate, due)) * g.factor);
+    // Payments that add up to nothing at this rate, such as an even term at −200 %, where
+    // (1+r)^n = 1, or due at the start at −100 %: no payment repays.
+    const Scaled per_payment = scaled(due_factor(rate, due)) * g.factor;
+    if (per_payment.significand == 0) {
+        call.fail("the payments add up to nothing at this rate", Cause::NoInstalment);
+    }
+    const Scaled pmt = -owed / per_payment;
     return call.finite(to_double(pmt));
 }
 
 double periods(double rate, double pmt, double pv, double fv, int due) {
     const Call call("periods", {rate, pmt, pv, fv, static_cast<double>(due)});
     call.require_finite();
+    if (pmt == 0 && (rate == 0 || (pv == 0 && fv == 0))) {
+        if (exact_sum({{pv, 1}, {fv, 1}}).significand == 0) {
+            call.fail("every term fits", Cause::EveryValueFits);
+        }
+        if (rate == 0) {
+            call.fail("no payment, no interest: no term repays", Cause::NeverRepaid);
+        }
+    }
     if (rate == 0) {
         return call.finite(to_double(-(scaled(pv) + scaled(fv)) / scaled(pmt)));
-    }
-    if (pmt == 0 && pv == 0 && fv == 0) {
-        call.fail("every term fits");
     }
 
     // The relation times r gives (1+r)^n = N/D, N = pmt·(1+r·t) − fv·r, D = pmt·(1+r·t) + pv·r,
@@ -148,6 +166,15 @@ double periods(double rate, double pmt, double pv, double fv, int due) {
     const double rate_if_starts = due != 0 ? rate : 0;
     const Scaled numerator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {-fv, rate}});
     const Scaled denominator = exact_sum({{pmt, 1}, {pmt, rate_if_starts}, {pv, rate}});
+    // Above −100 % (1+r)^n is positive: where N/D is not, no term fits, the payment
+    // never covering the interest (D = 0 where it just covers it).
+    if (rate > -1 && (denominator.significand == 0 || numerator.significand == 0 ||
+                      (numerator.significand > 0) != (denominator.significand > 0))) {
+        call.fail("no term repays: the payment does not outgrow the interest", Cause::NeverRepaid);
+    }
+    if (denominator.significand == 0) {
+        call.fail("no whole term fits at a rate below -100 %", Cause::NoWholeTerm);
+    }
     const Scaled ratio = -exact_sum({{pv, 1}, {fv, 1}}) / denominator;
     const double q = to_double(scaled(rate) * ratio);
     const double log_base = rate > -1 ? std::log1p(rate) : std::log(-1 - rate);

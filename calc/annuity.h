@@ -24,12 +24,30 @@ double present_value(double rate, double nper, double pmt, double fv, int due);
 double payment(double rate, double nper, double pv, double fv, int due);
 double periods(double rate, double pmt, double pv, double fv, int due);
 
-// Finds r > −1, up to the largest double; rates below −100 % are not searched for. With an
+// Finds r > −1, up to the largest double; rates below −100 % are not searched for.
+//
+// How many rates there are. Times (e^x − 1), x = log(1+r), the relation is a sum of four
+// exponentials in x (exponents 0, 1, n and n + 1), with at most three zeros, one of them
+// x = 0: so at most two rates for every term n, whole or not. Its present value H, the
+// relation times (1+r)^−n, has slope e^(−n·x)·(−n·fv − pmt·χ(1+r)) with χ(q) =
+// (q^(n+1) − (n+1)·q + n)/(q − 1)² due at the end and q·(q^n − 1 − n·(q − 1))/(q − 1)² at the
+// start; both are monotone in q for every n (each is an integral over t in [0, 1] of
+// (1 − t)·(1 + t·(q − 1))^k times a constant, the second after q → 1/q), so H has at most
+// one turning point, and one rate on each side of it. For a whole n this is the cash flows
+// (the amount, the level payments, the future value) changing sign at most twice.
+//
+// Every rate that a double above −1 holds is found: the turning point is bracketed and
+// found as the slope's root, then each rate on its side; a turning point where the relation
+// is zero within the rounding of its terms is a double root ((r − 0.25)² at 0.25). With an
 // amount and a payment of opposite signs and fv = 0 there is exactly one rate when due at
-// the end, and one when due at the start exactly when n > 1 and |pmt| < |pv|;
-// n·pmt + pv + fv = 0 gives exactly 0. Other signs: a root is searched for over the whole
-// range of rates. The search is bracketed and bounded; a failed one gives in what() the
-// bracket, the values at its ends and the evaluations spent.
+// the end, and one when due at the start exactly when n > 1 and |pmt| < |pv|, found by a
+// Newton search of its own; n·pmt + pv + fv = 0 gives exactly 0 for that rate.
+//
+// Of two rates: without a guess, the one nearest 10 % a period, where spreadsheets start;
+// with a guess, the one nearest the guess (any finite guess, below −100 % too); the lower on
+// a tie. A guess that is not finite is an invalid argument. A failed search gives in what()
+// the bracket, the values at its ends and the evaluations spent; with an n near 1e300 and
+// roots near 1e-300 the turning point may be placed only to within the evaluations allowed.
 double rate(double nper, double pmt, double pv, double fv, int due,
             std::optional<double> guess = std::nullopt);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/errors.h"
 #include "calc/scaled.h"
 
 namespace vantelo::detail {
@@ -20,7 +21,7 @@ public:
     // Throws the invalid-argument error when an argument is not finite.
     void require_finite() const;
     // Throws the invalid-argument error, what() the call and why.
-    [[noreturn]] void fail(const std::string& why) const;
+    [[noreturn]] void fail(const std::string& why, Cause cause = Cause::Unspecified) const;
     // The result when finite, else the invalid-argument error.
     double finite(double result) const;
 

@@ -2,8 +2,8 @@
 
 namespace vantelo {
 
-RuntimeError::RuntimeError(ErrorKind kind, const std::string& detail)
-    : std::runtime_error(detail), kind_(kind) {}
+RuntimeError::RuntimeError(ErrorKind kind, const std::string& detail, Cause cause)
+    : std::runtime_error(detail), kind_(kind), cause_(cause) {}
 
 const char* RuntimeError::description() const noexcept {
     return describe(kind_);

@@ -7,19 +7,39 @@ namespace vantelo {
 
 enum class ErrorKind { TypeMismatch, InvalidArgument, Overflow };
 
+// Why a computation gave no result, as far as the code that found out can tell; the
+// window's commands turn it, with the inputs, into the sentence the user reads.
+enum class Cause {
+    Unspecified,
+    NotANumber,  // a text that is no number
+    BeyondRange, // a value or a result beyond the largest double
+    // The summary line's figures beyond the largest double.
+    TotalBeyondRange,
+    InterestBeyondRange,
+    AnnualRateBeyondRange,
+    NoInstalment,   // payment: no instalment repays (no term at all, or instalments that cancel)
+    TermNotWhole,   // a rate below −100 % with a term that is not whole
+    NeverRepaid,    // periods: the instalments never repay the amount
+    NoWholeTerm,    // periods: below −100 %, no whole term fits
+    EveryValueFits, // periods or rate: every value fits, so none is the answer
+    NoRate,         // rate: no rate above −100 % fits
+};
+
 // A run-time error of the numeric services or of a window operation. It stops the
-// command where it is raised and reaches the command's trap, which shows
-// description() to the user. what() carries the numbers for the developer.
+// command where it is raised and reaches the command's trap, which shows a description
+// to the user. what() carries the numbers for the developer.
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(ErrorKind kind, const std::string& detail);
+    RuntimeError(ErrorKind kind, const std::string& detail, Cause cause = Cause::Unspecified);
 
     ErrorKind kind() const noexcept { return kind_; }
-    // The Portuguese text the user reads.
+    Cause cause() const noexcept { return cause_; }
+    // The Portuguese text for the error's kind, where no command says more.
     const char* description() const noexcept;
 
 private:
     ErrorKind kind_;
+    Cause cause_;
 };
 
 // The Portuguese text for an error kind.

@@ -185,16 +185,19 @@ double to_number(std::string_view text, const Separators& separators) {
         return result.value;
     case ParseStatus::OutOfRange:
         throw RuntimeError(ErrorKind::Overflow,
-                           "number out of the range of a double: \"" + std::string(text) + "\"");
+                           "number out of the range of a double: \"" + std::string(text) + "\"",
+                           Cause::BeyondRange);
     case ParseStatus::NotANumber:
         break;
     }
-    throw RuntimeError(ErrorKind::TypeMismatch, "not a number: \"" + std::string(text) + "\"");
+    throw RuntimeError(ErrorKind::TypeMismatch, "not a number: \"" + std::string(text) + "\"",
+                       Cause::NotANumber);
 }
 
-double checked(double value, const char* operation) {
+double checked(double value, const char* operation, Cause cause) {
     if (!std::isfinite(value)) {
-        throw RuntimeError(ErrorKind::Overflow, std::string(operation) + " gave no finite result");
+        throw RuntimeError(ErrorKind::Overflow, std::string(operation) + " gave no finite result",
+                           cause);
     }
     return value;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/errors.h"
+
 namespace vantelo {
 
 // The locale's number separators, each a text: a group separator can be a multi-byte
@@ -43,7 +45,7 @@ bool is_numeric(std::string_view text, const Separators& separators) noexcept;
 double to_number(std::string_view text, const Separators& separators);
 
 // Arithmetic of the numeric services: a result that is not finite is an Overflow
-// error, never an infinity or a NaN handed on.
-double checked(double value, const char* operation);
+// error, never an infinity or a NaN handed on; the cause says which figure it was.
+double checked(double value, const char* operation, Cause cause = Cause::BeyondRange);
 
 } // namespace vantelo

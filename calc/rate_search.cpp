@@ -27,24 +27,40 @@ using namespace detail;
 constexpr double min_log_rate = -54 * std::numbers::ln2;
 constexpr double max_log_rate = 0x1.62e42fefa39efp+9;
 constexpr int max_evaluations = 200;
+// Of two rates, without a guess, the one nearest 10 % a period: where spreadsheets start.
+constexpr double spreadsheet_start = 0.1;
 
-// An objective with the count of its evaluations, kept beside it as a solver keeps its
-// own: the objectives are plain functions of x.
+// A value formed from terms held scaled, with the sum of their sizes, which bounds its
+// rounding. The terms are divided by 2^scale; where the largest of them still lies beyond
+// the normal doubles, by a further power of two that brings it to about 1, which keeps the
+// value's sign, and keeps it from sinking to a zero that is no root.
+struct Summed {
+    double value = 0;
+    double size = 0;
+};
+
+// An objective that counts its evaluations, as a solver counts its own, in a count that
+// the objectives of one search share: the objectives are plain functions of x.
 template <class Objective>
 class Counted {
 public:
-    explicit Counted(const Objective& f) : f_(f) {}
+    Counted(const Objective& f, int& evaluations) : f_(f), evaluations_(&evaluations) {}
 
     double operator()(double x) {
-        ++evaluations_;
+        ++*evaluations_;
         return f_(x);
     }
+    // The value with the sum of its terms' sizes, for an objective that gives them.
+    Summed summed(double x) {
+        ++*evaluations_;
+        return f_.summed(x);
+    }
     const Objective& objective() const { return f_; }
-    int evaluations() const { return evaluations_; }
+    int evaluations() const { return *evaluations_; }
 
 private:
     Objective f_;
-    int evaluations_ = 0;
+    int* evaluations_;
 };
 
 // An interval of x with the objective's values at its ends; NaN for an end whose sign is
@@ -60,7 +76,7 @@ struct Bracket {
 // evaluated for it.
 template <class Objective>
 [[noreturn]] void search_failed(const Call& call, const char* what, Counted<Objective>& f,
-                                Bracket bracket) {
+                                Bracket bracket, Cause cause) {
     if (std::isnan(bracket.fa)) {
         bracket.fa = f(bracket.a);
     }
@@ -71,7 +87,7 @@ template <class Objective>
     out.precision(17);
     out << what << ": f[" << bracket.a << "," << bracket.b << "] -> [" << bracket.fa << ","
         << bracket.fb << "] after " << f.evaluations() << " evaluations, x = log(1 + rate)";
-    call.fail(out.str());
+    call.fail(out.str(), cause);
 }
 
 // The rate at x, or the error where no double above −1 holds it.
@@ -82,7 +98,7 @@ RateSearch found(const Call& call, double x, int evaluations) {
         out.precision(17);
         out << "the root x = " << x << " gives no rate above -1 after " << evaluations
             << " evaluations, x = log(1 + rate)";
-        call.fail(out.str());
+        call.fail(out.str(), Cause::BeyondRange);
     }
     return {r, evaluations};
 }
@@ -99,7 +115,8 @@ bool pays_back_at_no_interest(double nper, double pmt, double pv, double fv) {
 // opposite signs.
 RateSearch single_sum_rate(const Call& call, double nper, double pv, double fv) {
     if (nper == 0 || pv == 0 || fv == 0 || (pv > 0) == (fv > 0)) {
-        call.fail("no rate, or every rate, fits");
+        call.fail("no rate, or every rate, fits",
+                  pv + fv == 0 && (nper == 0 || pv == 0) ? Cause::EveryValueFits : Cause::NoRate);
     }
     const double ratio = -fv / pv;
     double log_ratio;
@@ -113,19 +130,46 @@ RateSearch single_sum_rate(const Call& call, double nper, double pv, double fv) 
     return found(call, log_ratio / nper, 0);
 }
 
+template <std::size_t N>
+Summed sum_of(Scaled (&terms)[N], long scale) {
+    constexpr long none = std::numeric_limits<long>::min();
+    long top = none;
+    for (Scaled& term : terms) {
+        term.exponent -= scale;
+        if (term.significand != 0) {
+            top = std::max(top, term.exponent);
+        }
+    }
+    if (top == none) {
+        return {};
+    }
+    // In range: the largest term is normal and the sum of a few cannot overflow.
+    const bool in_range = top > std::numeric_limits<double>::min_exponent &&
+                          top < std::numeric_limits<double>::max_exponent - 2;
+    Summed sum;
+    for (Scaled& term : terms) {
+        if (!in_range) {
+            term.exponent -= top;
+        }
+        const double value = to_double(term);
+        sum.value += value;
+        sum.size += std::fabs(value);
+    }
+    return sum;
+}
+
 // The relation at x = log(1 + r); only its sign and its zeros matter. Divided by (1+r)^n
 // where that grows, and by 2^scale, which brings the inputs to at most 2 in size, so that
 // its terms stay in range for most inputs. 1 + r is taken as e^x and n·log(1+r) as n·x:
-// formed from r they would collapse near −100 %. The terms are formed scaled; where the
-// largest of them still lies beyond the normal doubles the value is divided by a power of
-// two that brings it to about 1, which keeps its sign, and keeps it from sinking to a zero
-// that is no root.
+// formed from r they would collapse near −100 %.
 struct Relation {
     double nper, pmt, pv, fv;
     int due;
     long scale;
 
-    double operator()(double x) const {
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
         Scaled terms[3];
         if (x == 0) {
             terms[0] = scaled(pv);
@@ -146,28 +190,53 @@ struct Relation {
                 terms[2] = scaled(fv) * scaled_exp(-u);
             }
         }
-        constexpr long none = std::numeric_limits<long>::min();
-        long top = none;
-        for (Scaled& term : terms) {
-            term.exponent -= scale;
-            if (term.significand != 0) {
-                top = std::max(top, term.exponent);
-            }
-        }
-        if (top == none) {
-            return 0;
-        }
-        // In range: the largest term is normal and the sum of three cannot overflow.
-        const bool in_range = top > std::numeric_limits<double>::min_exponent &&
-                              top < std::numeric_limits<double>::max_exponent - 1;
-        double value = 0;
-        for (Scaled& term : terms) {
-            if (!in_range) {
-                term.exponent -= top;
-            }
-            value += to_double(term);
-        }
-        return value;
+        return sum_of(terms, scale);
+    }
+};
+
+// The slope of log |a(x)| for the annuity factor a(x) = (1 − e^(−m·x))/(e^x − 1), m ≠ 0:
+// m/(e^(m·x) − 1) + 1/(e^(−x) − 1), −(m+1)/2 at x = 0.
+double log_annuity_slope(double m, double x) {
+    if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
+        // Series near 0, where the two terms below cancel.
+        return -(m + 1) / 2 + (m * m - 1) * x / 12;
+    }
+    // m/(e^(m·x) − 1) is 1/x where m·x sinks below the normal doubles.
+    const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+    return first + 1 / std::expm1(-x);
+}
+
+// 1 + σ, the slope of log |e^x·a(x)| for payments due at the start: m/(e^(m·x) − 1) −
+// 1/(e^x − 1), formed so: 1 + σ would lose it all for a large x, where it is about −e^(−x).
+double start_slope(double m, double x) {
+    if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
+        return (1 - m) / 2 + (m * m - 1) * x / 12;
+    }
+    const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+    return first - 1 / std::expm1(x);
+}
+
+// The slope of the relation's present value H(x) = e^(−n·x)·(the relation) = pv + fv·e^(−n·x)
+// + pmt·D(x)·a(x), D = e^x due at the start and 1 at the end: H' = −n·fv·e^(−n·x) +
+// pmt·D·a·(t + σ) with t = 1 due at the start, 0 at the end, σ the slope of log |a|. Times
+// e^(n·x) where n·x ≤ 0 and by 2^scale, as the relation is: only its sign and zero matter.
+// e^(n·x)·H' = −n·fv − pmt·χ(e^x), and χ is monotone (calc/annuity.h), so it changes sign
+// at most once: at the relation's one turning point.
+struct RelationSlope {
+    double nper, pmt, fv;
+    int due;
+    long scale;
+
+    double operator()(double x) const {
+        const double u = nper * x;
+        const Scaled payments =
+            scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0) *
+            scaled(due != 0 ? start_slope(nper, x) : log_annuity_slope(nper, x));
+        const Scaled factor = x == 0 ? scaled(nper) : growth_factor(u, nper, x, std::expm1(x));
+        Scaled terms[2];
+        terms[0] = scaled(-nper) * scaled(fv) * (u <= 0 ? scaled(1) : scaled_exp(-u));
+        terms[1] = payments * factor;
+        return sum_of(terms, scale).value;
     }
 };
 
@@ -233,15 +302,7 @@ struct LogAnnuity {
         return log_a - log_k;
     }
 
-    double slope(double x) const {
-        if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
-            // Series near 0, where the two terms below cancel.
-            return -(m + 1) / 2 + (m * m - 1) * x / 12;
-        }
-        // m/(e^(m·x) − 1) is 1/x where m·x sinks below the normal doubles.
-        const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
-        return first + 1 / std::expm1(-x);
-    }
+    double slope(double x) const { return log_annuity_slope(m, x); }
 };
 
 // Safeguarded Newton (after Numerical Recipes' rtsafe) on a falling objective, from x inside
@@ -279,7 +340,7 @@ double safeguarded_newton(const Call& call, Counted<LogAnnuity>& f, Bracket brac
         }
         x = next;
     }
-    search_failed(call, "no convergence", f, bracket);
+    search_failed(call, "no convergence", f, bracket, Cause::Unspecified);
 }
 
 // A level loan: an amount and payments of opposite signs, no future value. Due at the
@@ -293,10 +354,11 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double amount = std::fabs(pv);
     const double m = starts ? nper - 1 : nper;
     if (m == 0 && amount == payment_size) {
-        call.fail("one payment equal to the amount leaves the rate undetermined");
+        call.fail("one payment equal to the amount leaves the rate undetermined",
+                  Cause::EveryValueFits);
     }
     if (m == 0 || (starts && amount <= payment_size)) {
-        call.fail("no rate gives this payment");
+        call.fail("no rate gives this payment", Cause::NoRate);
     }
     if (pays_back_at_no_interest(nper, pmt, pv, 0)) {
         return {0.0, 0};
@@ -307,7 +369,8 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double log_k = std::log(starts ? amount - payment_size : amount) - std::log(payment_size);
     const double d = to_double(surplus / scaled(payment_size) / scaled(m));
     const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
-    Counted f(LogAnnuity{m, log_k, log1p_d});
+    int evaluations = 0;
+    Counted f(LogAnnuity{m, log_k, log1p_d}, evaluations);
 
     // The bracket between c = log(m/k) and c/m; where it reaches beyond the rates that
     // doubles hold, its end there is evaluated, and a root beyond it is refused. Near
@@ -323,8 +386,9 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     if (bracket.b != high) {
         bracket.fb = bracket.b == bracket.a && !std::isnan(bracket.fa) ? bracket.fa : f(bracket.b);
     }
+    // The one rate lies beyond those that doubles hold.
     if (bracket.fa < 0 || bracket.fb > 0) {
-        search_failed(call, "root not bracketed", f, bracket);
+        search_failed(call, "root not bracketed", f, bracket, Cause::BeyondRange);
     }
 
     const double tangent_at_zero = -2 * log1p_d / (m + 1);
@@ -337,9 +401,13 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
 
 // TOMS 748 (Alefeld, Potra and Shi, "Algorithm 748: enclosing zeros of continuous
 // functions", 1995, as Boost.Math gives it) on a bracket where f changes sign.
-double bracketed_solve(const Call& call, Counted<Relation>& f, const Bracket& bracket) {
+// Where the bracket has not closed within the evaluations allowed, the search fails, or,
+// for a turning point, whose place only needs to fall between the roots, gives its middle.
+template <class Objective>
+double bracketed_solve(const Call& call, Counted<Objective>& f, const Bracket& bracket,
+                       bool must_converge = true) {
     if ((bracket.fa > 0) == (bracket.fb > 0) || !(bracket.a < bracket.b)) {
-        search_failed(call, "root not bracketed", f, bracket);
+        search_failed(call, "root not bracketed", f, bracket, Cause::Unspecified);
     }
     // Near x = 0 the bracket closes to an absolute width. The relation changes there on the
     // scale of 1/n (through u = n·x), so with a long term the width shrinks with it.
@@ -357,76 +425,169 @@ double bracketed_solve(const Call& call, Counted<Relation>& f, const Bracket& br
     const auto [a, b] = boost::math::tools::toms748_solve(
         [&f](double x) { return f(x); }, bracket.a, bracket.b, bracket.fa, bracket.fb, close_enough,
         evaluations, no_errors);
-    if (!close_enough(a, b) && a != b) {
-        search_failed(call, "no convergence", f, {a, b});
+    if (!close_enough(a, b) && a != b && must_converge) {
+        search_failed(call, "no convergence", f, {a, b}, Cause::Unspecified);
     }
     return a + (b - a) / 2;
 }
 
-// Any other signs: scan outward from the start on both sides, in steps growing threefold,
-// for the first change of sign, then close in on it. The first step is no wider than 1/n,
-// the scale on which the relation changes near zero with a long term.
-double scan_and_solve(const Call& call, Counted<Relation>& f, double start) {
-    const double f_start = f(start);
-    if (f_start == 0) {
-        return start;
-    }
-    // The points reached on each side, above and below the start.
-    Bracket reached{start, start, f_start, f_start};
-    bool done_above = false;
-    bool done_below = false;
-    for (double step = std::min(1e-3, 1 / std::fabs(f.objective().nper));
-         !(done_above && done_below); step *= 3) {
-        if (!done_above) {
-            const double x = std::min(start + step, max_log_rate);
-            done_above = x == max_log_rate;
-            const double fx = f(x);
-            if (fx == 0) {
-                return x;
-            }
-            if ((fx > 0) != (reached.fb > 0)) {
-                return bracketed_solve(call, f, {reached.b, x, reached.fb, fx});
-            }
-            reached.b = x;
-            reached.fb = fx;
-        }
-        if (!done_below) {
-            const double x = std::max(start - step, min_log_rate);
-            done_below = x == min_log_rate;
-            const double fx = f(x);
-            if (fx == 0) {
-                return x;
-            }
-            if ((fx > 0) != (reached.fa > 0)) {
-                return bracketed_solve(call, f, {x, reached.a, fx, reached.fa});
-            }
-            reached.a = x;
-            reached.fa = fx;
-        }
-    }
-    search_failed(call, "root not bracketed", f, reached);
+bool opposite(double a, double b) {
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
-// Any signs, through the relation itself: zero when the payments add up, unless every
-// rate fits; otherwise a scan for a change of sign.
+// The one change of sign between `from` and `end`, where f has opposite signs or is zero at
+// an end: walked to from `from` in steps growing threefold, the first no wider than 1/n, the
+// scale on which the relation changes near zero with a long term, then closed in on. A
+// bracket near `from` keeps TOMS 748 off the bisections that a range of 750 would cost.
+template <class Objective>
+double solve_from(const Call& call, Counted<Objective>& f, double from, double f_from, double end,
+                  double f_end, bool must_converge = true) {
+    if (f_from == 0) {
+        return from;
+    }
+    const double direction = end > from ? 1 : -1;
+    double previous = from;
+    double f_previous = f_from;
+    double x = end;
+    double fx = f_end;
+    // After a dozen steps (a step of 500 from one of 1e-3), the rest of the way at once.
+    int steps = 0;
+    for (double step = std::min(1e-3, 1 / std::fabs(f.objective().nper));; step *= 3) {
+        const double next = from + direction * step;
+        if (!(direction * (end - next) > 0) || ++steps > 12) {
+            x = end;
+            fx = f_end;
+            break;
+        }
+        x = next;
+        fx = f(next);
+        if (fx == 0 || (fx > 0) != (f_previous > 0)) {
+            break;
+        }
+        previous = x;
+        f_previous = fx;
+    }
+    if (fx == 0) {
+        return x;
+    }
+    // A bracket across 0 is walked again from 0, where the relation changes on the scale of
+    // 1/n: a root near 1e-306 with a term of 1e303 lies far below where TOMS 748 would get.
+    if (from != 0 && (previous < 0) != (x < 0) && previous != 0 && x != 0) {
+        const double f_zero = f(0.0);
+        return opposite(f_zero, fx) || f_zero == 0
+                   ? solve_from(call, f, 0.0, f_zero, x, fx, must_converge)
+                   : solve_from(call, f, 0.0, f_zero, previous, f_previous, must_converge);
+    }
+    return direction > 0 ? bracketed_solve(call, f, {previous, x, f_previous, fx}, must_converge)
+                         : bracketed_solve(call, f, {x, previous, fx, f_previous}, must_converge);
+}
+
+// The relation's roots over the rates that doubles hold, as x = log(1 + r): none, one, or
+// two, in order. Its present value has at most one turning point (calc/annuity.h); its
+// slope's sign at the two ends of the range tells whether it lies inside. Where it does,
+// it is found as the slope's one root, and each side of it holds at most one root of the
+// relation, there where the relation at the turning point and at that end differ in sign.
+// A turning point where the relation is zero within the rounding of its terms is a double
+// root, as (r − 0.25)² has at 0.25. Where the turning point lies outside, the relation is
+// monotone over the range and has a root where its ends differ in sign. Each search starts
+// from `start`, or from the turning point.
+struct Roots {
+    double x[2];
+    int count = 0;
+    Bracket range; // with the relation's values at its ends, for the error when none
+
+    void add(double root) { x[count++] = root; }
+};
+
+Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlope>& slope,
+                    double start) {
+    Roots roots;
+    roots.range = {min_log_rate, max_log_rate, f(min_log_rate), f(max_log_rate)};
+    const Bracket& range = roots.range;
+    const double slope_low = slope(range.a);
+    const double slope_high = slope(range.b);
+    if (!opposite(slope_low, slope_high)) {
+        if (range.fa == 0 || range.fb == 0 || opposite(range.fa, range.fb)) {
+            const double f_start = f(start);
+            roots.add(opposite(f_start, range.fb) || range.fb == 0
+                          ? solve_from(call, f, start, f_start, range.b, range.fb)
+                          : solve_from(call, f, start, f_start, range.a, range.fa));
+        }
+        return roots;
+    }
+    const double slope_start = slope(start);
+    const double turning =
+        opposite(slope_start, slope_high)
+            ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
+            : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
+    const Summed at_turning = f.summed(turning);
+    const bool touches =
+        std::fabs(at_turning.value) <= 8 * std::numeric_limits<double>::epsilon() * at_turning.size;
+    if (at_turning.value == 0 || (touches && !opposite(range.fa, range.fb))) {
+        roots.add(turning);
+        return roots;
+    }
+    if (range.fa == 0 || opposite(range.fa, at_turning.value)) {
+        roots.add(solve_from(call, f, turning, at_turning.value, range.a, range.fa));
+    }
+    if (range.fb == 0 || opposite(range.fb, at_turning.value)) {
+        roots.add(solve_from(call, f, turning, at_turning.value, range.b, range.fb));
+    }
+    return roots;
+}
+
+// Any signs, through the relation itself: its roots isolated, and of two the one nearest
+// the target (the guess, or 10 % a month); where the payments add up, 0 is one of them,
+// and exact, unless every rate fits.
 RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, double fv, int due,
-                          std::optional<double> start) {
+                          double target) {
     // The inputs' size, whose binary exponent scales the relation.
-    const double scale = std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)});
-    Counted f(Relation{nper, pmt, pv, fv, due, std::ilogb(scale)});
-    if (pays_back_at_no_interest(nper, pmt, pv, fv)) {
+    const long scale = std::ilogb(std::max({std::fabs(pmt), std::fabs(pv), std::fabs(fv)}));
+    int evaluations = 0;
+    Counted f(Relation{nper, pmt, pv, fv, due, scale}, evaluations);
+    Counted slope(RelationSlope{nper, pmt, fv, due, scale}, evaluations);
+    const bool zero_is_a_root = pays_back_at_no_interest(nper, pmt, pv, fv);
+    if (zero_is_a_root) {
         const double above = f(0.5);
         if (above == 0) {
             const double below = f(-0.5);
             if (below == 0) {
-                search_failed(call, "every rate fits", f, {-0.5, 0.5, below, above});
+                search_failed(call, "every rate fits", f, {-0.5, 0.5, below, above},
+                              Cause::EveryValueFits);
             }
         }
-        return {0.0, f.evaluations()};
     }
-    const double x =
-        scan_and_solve(call, f, std::clamp(start.value_or(0.0), min_log_rate, max_log_rate));
-    return found(call, x, f.evaluations());
+    const double start =
+        std::clamp(target > -1 ? std::log1p(target) : min_log_rate, min_log_rate, max_log_rate);
+    Roots roots = isolate_roots(call, f, slope, start);
+    if (zero_is_a_root) {
+        // The root nearest 0 is 0 itself, on which no search lands exactly.
+        double* nearest = std::min_element(roots.x, roots.x + roots.count, [](double a, double b) {
+            return std::fabs(a) < std::fabs(b);
+        });
+        if (nearest == roots.x + roots.count) {
+            roots.add(0.0);
+        } else {
+            *nearest = 0;
+        }
+    }
+    if (roots.count == 0) {
+        search_failed(call, "root not bracketed", f, roots.range, Cause::NoRate);
+    }
+    // Of two, the one nearest the target; the lower on a tie. A root whose rate no double
+    // above −1 holds is passed over for one that a double holds.
+    double chosen = roots.x[0];
+    if (roots.count == 2) {
+        const auto distance = [target](double x) {
+            const double r = std::expm1(x);
+            return r > -1 && std::isfinite(r) ? std::fabs(r - target)
+                                              : std::numeric_limits<double>::infinity();
+        };
+        if (distance(roots.x[1]) < distance(roots.x[0])) {
+            chosen = roots.x[1];
+        }
+    }
+    return found(call, chosen, evaluations);
 }
 
 } // namespace
@@ -435,21 +596,26 @@ RateSearch solve_rate(double nper, double pmt, double pv, double fv, int due,
                       std::optional<double> guess) {
     const Call call("rate", {nper, pmt, pv, fv, static_cast<double>(due)});
     call.require_finite();
-    std::optional<double> start;
-    if (guess && *guess > -1 && std::isfinite(*guess)) {
-        start = std::log1p(*guess);
+    if (guess && !std::isfinite(*guess)) {
+        call.fail("the guess is not finite");
     }
     if (pmt == 0) {
         return single_sum_rate(call, nper, pv, fv);
     }
     if (nper == 0) {
-        call.fail("every rate or none fits: the rate is not determined");
+        call.fail("every rate or none fits: the rate is not determined",
+                  pv + fv == 0 ? Cause::EveryValueFits : Cause::NoRate);
     }
     const bool level_loan = fv == 0 && nper > 0 && pv != 0 && (pv > 0) != (pmt > 0);
     if (level_loan && !(due != 0 && nper < 1)) {
+        // One rate at most: the guess only starts the search.
+        std::optional<double> start;
+        if (guess && *guess > -1) {
+            start = std::log1p(*guess);
+        }
         return level_loan_rate(call, nper, pmt, pv, due, start);
     }
-    return any_signs_rate(call, nper, pmt, pv, fv, due, start);
+    return any_signs_rate(call, nper, pmt, pv, fv, due, guess.value_or(spreadsheet_start));
 }
 
 double rate(double nper, double pmt, double pv, double fv, int due, std::optional<double> guess) {

@@ -5,12 +5,13 @@
 namespace vantelo {
 
 // The search behind rate() (calc/annuity.h), over x = log(1 + r): a closed form where no
-// payment is made, exactly zero where the payments add up, safeguarded Newton on a level
-// loan, and elsewhere a scan for a change of sign closed in on by TOMS 748.
+// payment is made, safeguarded Newton on a level loan, and elsewhere the relation's roots
+// isolated around its one turning point and closed in on by TOMS 748.
 
 struct RateSearch {
     double rate = 0.0;
-    int evaluations = 0; // of the objective: the relation, or a level loan's log annuity
+    int evaluations =
+        0; // of the objectives: the relation and its slope, or a level loan's log annuity
 };
 
 // rate() with the cost of the search, for benchmarks and tests; fails as rate() does.

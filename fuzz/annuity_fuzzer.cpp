@@ -184,6 +184,33 @@ bool near_a_root(const Loan& l) {
     return std::isfinite(f_below) && std::isfinite(f_above) && (f_below > 0) != (f_above > 0);
 }
 
+// Whether the relation clearly changes sign between two of a grid of rates from −99.99 %
+// to e^30 − 1, each value well beyond the rounding of its terms: a rate that a search must
+// find. Only for terms from 1e-6 to 1e6: with a term near 1e300 the relation turns within
+// 1e-300 of a zero rate, finer than the turning point can be placed.
+bool clearly_has_a_rate(Loan l) {
+    if (!(std::fabs(l.nper) >= 1e-6 && std::fabs(l.nper) <= 1e6)) {
+        return false;
+    }
+    bool have_previous = false;
+    bool previous_positive = false;
+    for (int i = 0; i <= 600; ++i) {
+        const long double x = -9.2L + i * (39.2L / 600);
+        l.rate = static_cast<double>(std::expm1(x));
+        const long double value = relation_at(l, x);
+        const long double residual = relative_residual(l);
+        if (!std::isfinite(value) || !(residual > 1e-6L)) {
+            continue;
+        }
+        if (have_previous && (value > 0) != previous_positive) {
+            return true;
+        }
+        have_previous = true;
+        previous_positive = value > 0;
+    }
+    return false;
+}
+
 } // namespace
 } // namespace vantelo::fuzzing
 
@@ -223,9 +250,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: {
             name = "rate";
             loan = {0, a, b, c, d, due, std::nullopt};
-            // A guess, when the fifth value is one; rates at or below −100 % are ignored.
-            const std::optional<double> guess =
-                std::isfinite(e) && e != 0 ? std::optional(e) : std::nullopt;
+            // A guess, when the fifth value is not 0: any value, an infinity or a NaN included,
+            // which is an invalid argument.
+            const std::optional<double> guess = e != 0 ? std::optional(e) : std::nullopt;
             loan.guess = guess;
             const double r = rate(a, b, c, d, due, guess);
             check(r > -1, describe(name, loan) + ": a rate at or below −100 %");
@@ -240,6 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ClosedForm closed_forms[] = {closed_present_value, closed_payment, closed_periods};
         if (function < 3) {
             check_no_result(name, loan, closed_forms[function]);
+        } else if (error.cause() == Cause::NoRate && (!loan.guess || std::isfinite(*loan.guess))) {
+            check(!clearly_has_a_rate(loan), describe(name, loan) + ": a rate exists, none found");
         }
     } catch (const std::exception& error) {
         fail(describe(name, loan) + ": unexpected exception " + error.what());

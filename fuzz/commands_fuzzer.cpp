@@ -68,6 +68,8 @@ const Mode modes[] = {
        {Control::Meses, "Meses Inválido"}}}},
 };
 
+// A command's sentence for why it found no result (its numbers are formed by a picture,
+// which never writes an infinity or a NaN), or an error kind's own description.
 bool is_error_description(std::string_view text) {
     for (ErrorKind kind :
          {ErrorKind::TypeMismatch, ErrorKind::InvalidArgument, ErrorKind::Overflow}) {
@@ -75,7 +77,8 @@ bool is_error_description(std::string_view text) {
             return true;
         }
     }
-    return false;
+    return text.size() > 10 && text.front() >= 'A' && text.front() <= 'Z' && text.back() == '.' &&
+           text.find('\r') == std::string_view::npos;
 }
 
 // Total=<amount>****Juros=<amount>****Taxa Anual=<percent>, each a picture's form.

@@ -6,6 +6,7 @@
 #include "calc/annuity.h"
 #include "calc/picture.h"
 #include "calc/summary.h"
+#include "procedures/failures.h"
 #include "procedures/trap.h"
 
 namespace vantelo {
@@ -104,14 +105,41 @@ const Mode modes[] = {
      pictures::plain, Control::Prestação},
 };
 
-// Validates, solves and writes one mode; false when validation ended the command.
-bool run_mode(Window& window, const Separators& separators, const Mode& mode) {
+// The numbers of a mode's inputs, for the sentence that says why it found no result.
+Solve solve_of(const Mode& mode, const Kept& kept, int due, const Separators& separators) {
+    Solve solve{mode.option};
+    solve.due = due;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const double value = to_number(kept[i], separators);
+        switch (mode.inputs[i].field) {
+        case Control::Financiamento:
+            solve.amount = value;
+            break;
+        case Control::Juros:
+            solve.rate = value * percent_to_fraction;
+            break;
+        case Control::Meses:
+            solve.months = value;
+            break;
+        default:
+            solve.instalment = value;
+        }
+    }
+    return solve;
+}
+
+// Validates, solves and writes one mode; false when validation ended the command. While it
+// solves, `solving` holds the mode's numbers.
+bool run_mode(Window& window, const Separators& separators, const Mode& mode,
+              std::optional<Solve>& solving) {
     const auto kept = validate(window, separators, mode.inputs);
     if (!kept) {
         return false;
     }
     const int due = window.entrada();
+    solving = solve_of(mode, *kept, due, separators);
     const double result = mode.solve(*kept, due, separators);
+    solving.reset();
     window.set_text(mode.solved, mode.picture.format(result, separators));
     return true;
 }
@@ -119,18 +147,34 @@ bool run_mode(Window& window, const Separators& separators, const Mode& mode) {
 } // namespace
 
 void Calcular_Click(Window& window, const Separators& separators) {
-    run_trapped(window, [&] {
-        // Four separate tests in a fixed order, each reading its option afresh; with
-        // none checked the summary is still rewritten from the fields as they stand.
-        for (const Mode& mode : modes) {
-            if (window.is_checked(mode.option) && !run_mode(window, separators, mode)) {
-                return;
+    std::optional<Solve> solving;
+    bool summing = false;
+    run_trapped(
+        window,
+        [&] {
+            // Four separate tests in a fixed order, each reading its option afresh; with
+            // none checked the summary is still rewritten from the fields as they stand.
+            for (const Mode& mode : modes) {
+                if (window.is_checked(mode.option) &&
+                    !run_mode(window, separators, mode, solving)) {
+                    return;
+                }
             }
-        }
-        exibirResultados(window, separators);
-        window.set_tabela_enabled(true);
-        window.set_focus(Control::Tabela);
-    });
+            summing = true;
+            exibirResultados(window, separators);
+            summing = false;
+            window.set_tabela_enabled(true);
+            window.set_focus(Control::Tabela);
+        },
+        [&](const RuntimeError& error) -> std::string {
+            if (solving) {
+                return describe_solve_failure(error, *solving, separators);
+            }
+            if (summing) {
+                return describe_summary_failure(error, window, separators);
+            }
+            return error.description();
+        });
 }
 
 void exibirResultados(Window& window, const Separators& separators) {

@@ -3,18 +3,30 @@
 #include <string>
 
 #include "calc/table.h"
+#include "procedures/failures.h"
 #include "procedures/trap.h"
 
 namespace vantelo {
 
 void tabela_Click(Window& window, const Separators& separators) {
-    run_trapped(window, [&] {
-        const std::string amount = window.text(Control::Financiamento);
-        const std::string rate = window.text(Control::Juros);
-        const int due = window.entrada();
-        const std::string table = instalment_table(amount, rate, due, separators);
-        window.message_box(table, command_title);
-    });
+    std::string amount;
+    std::string rate;
+    bool building = false;
+    run_trapped(
+        window,
+        [&] {
+            amount = window.text(Control::Financiamento);
+            rate = window.text(Control::Juros);
+            const int due = window.entrada();
+            building = true;
+            const std::string table = instalment_table(amount, rate, due, separators);
+            building = false;
+            window.message_box(table, command_title);
+        },
+        [&](const RuntimeError& error) -> std::string {
+            return building ? describe_table_failure(error, amount, rate, separators)
+                            : error.description();
+        });
 }
 
 } // namespace vantelo

@@ -195,7 +195,7 @@ TEST(Calcular, ARunTimeErrorShowsItsDescriptionWithoutTitleAndKeepsWhatWasWritte
         const char* name;
         Control mode;
         const char *financiamento, *juros, *meses, *prestação;
-        ErrorKind kind;
+        const char* description;
         Control solved;
         // Where the error came after the solve: the start and the length of the text that
         // the solved field keeps. Otherwise nothing is written.
@@ -204,11 +204,15 @@ TEST(Calcular, ARunTimeErrorShowsItsDescriptionWithoutTitleAndKeepsWhatWasWritte
     };
     const Case cases[] = {
         {"no number of months repays it", Control::Option3, "10,000.00", "2.00", "7", "200.00",
-         ErrorKind::InvalidArgument, Control::Meses, nullptr, 0},
-        {"zero months", Control::Option4, "10000", "2", "0", "", ErrorKind::InvalidArgument,
+         "Os juros do primeiro mês sobre 10,000.00 a 2.00 % são 200.00: uma prestação de 200.00 "
+         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200.00 a quita.",
+         Control::Meses, nullptr, 0},
+        {"zero months", Control::Option4, "10000", "2", "0", "",
+         "Com 0 meses não há prestação que pague 10,000.00. Informe um prazo de pelo menos 1 mês.",
          Control::Prestação, nullptr, 0},
         // 1e10 months of 2e298 is beyond a double: the summary fails after the solve.
-        {"summary beyond a double", Control::Option4, "1e300", "2", "1e10", "", ErrorKind::Overflow,
+        {"summary beyond a double", Control::Option4, "1e300", "2", "1e10", "",
+         "O total (Meses vezes Prestação) passa do maior número que o programa calcula.",
          Control::Prestação, "2000", 299 + 3},
     };
     for (const Case& c : cases) {
@@ -219,7 +223,7 @@ TEST(Calcular, ARunTimeErrorShowsItsDescriptionWithoutTitleAndKeepsWhatWasWritte
         w.focus = Control::Calcular;
         PlainWindow expected = w;
         Calcular_Click(w, en_us_separators);
-        EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{describe(c.kind), std::nullopt}}));
+        EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{c.description, std::nullopt}}));
         if (c.written_start != nullptr) {
             const std::string written = w.text(c.solved);
             EXPECT_TRUE(written.starts_with(c.written_start)) << written;
@@ -238,7 +242,7 @@ TEST(Calcular, WithNoModeCheckedOnlyTheSummaryRuns) {
     PlainWindow before = w;
     Calcular_Click(w, en_us_separators);
     ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0], (MessageBoxShown{describe(ErrorKind::TypeMismatch), std::nullopt}));
+    EXPECT_EQ(w.boxes[0], (MessageBoxShown{"O campo Meses está vazio.", std::nullopt}));
     EXPECT_TRUE(w.same_fields(before));
 
     w.financiamento = "10,000.00";
@@ -309,6 +313,141 @@ TEST(ExibirResultados, FailsAtTheFirstConversionAndWritesNothing) {
             EXPECT_EQ(e.kind(), c.kind);
         }
         EXPECT_EQ(w.resultados, "before");
+    }
+}
+
+// Every failure that Calcular can reach says why there is no result and, where one exists,
+// what would give one, its numbers in the locale's form. Inputs written in en_US form.
+TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
+    struct Case {
+        std::optional<Control> mode;
+        const char *financiamento, *juros, *meses, *prestação;
+        int entrada;
+        const char *pt_br, *en_us;
+    };
+    const Case cases[] = {
+        {Control::Option3, "10,000.00", "2.00", "", "150.00", 0,
+         "Os juros do primeiro mês sobre 10.000,00 a 2,00 % são 200,00: uma prestação de 150,00 "
+         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200,00 a quita.",
+         "Os juros do primeiro mês sobre 10,000.00 a 2.00 % são 200.00: uma prestação de 150.00 "
+         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200.00 a quita."},
+        {Control::Option3, "10,000.00", "2.00", "", "196.00", 1,
+         "Com entrada, o saldo após a primeira prestação, 9.804,00, rende 196,08 de juros no mês: "
+         "uma prestação de 196,00 não passa deles, e a dívida nunca termina. Uma prestação acima "
+         "de 196,08 a quita.",
+         "Com entrada, o saldo após a primeira prestação, 9,804.00, rende 196.08 de juros no mês: "
+         "uma prestação de 196.00 não passa deles, e a dívida nunca termina. Uma prestação acima "
+         "de 196.08 a quita."},
+        {Control::Option3, "10,000.00", "0", "", "0", 0,
+         "Sem prestação, a dívida de 10.000,00 nunca termina.",
+         "Sem prestação, a dívida de 10,000.00 nunca termina."},
+        {Control::Option3, "0", "2", "", "0", 0,
+         "Com financiamento e prestação zero, qualquer número de meses serve: não há um só "
+         "resultado.",
+         "Com financiamento e prestação zero, qualquer número de meses serve: não há um só "
+         "resultado."},
+        {Control::Option3, "10,000.00", "-2", "", "-100", 0,
+         "Nenhum número de meses quita 10.000,00 a -2,00 % ao mês com prestações de -100,00.",
+         "Nenhum número de meses quita 10,000.00 a -2.00 % ao mês com prestações de -100.00."},
+        {Control::Option3, "10,000.00", "-150", "", "500", 0,
+         "Com juros abaixo de -100 % ao mês (-150,00 %), nenhum número inteiro de meses quita "
+         "10.000,00 com prestações de 500,00.",
+         "Com juros abaixo de -100 % ao mês (-150.00 %), nenhum número inteiro de meses quita "
+         "10,000.00 com prestações de 500.00."},
+        {Control::Option4, "10,000.00", "2.00", "0", "", 0,
+         "Com 0 meses não há prestação que pague 10.000,00. Informe um prazo de pelo menos 1 mês.",
+         "Com 0 meses não há prestação que pague 10,000.00. Informe um prazo de pelo menos 1 mês."},
+        {Control::Option4, "10,000.00", "-200", "24", "", 0,
+         "Com juros de -200,00 % ao mês, as prestações de 24 meses se anulam: nenhuma prestação "
+         "paga 10.000,00.",
+         "Com juros de -200.00 % ao mês, as prestações de 24 meses se anulam: nenhuma prestação "
+         "paga 10,000.00."},
+        {Control::Option4, "10,000.00", "-100", "24", "", 1,
+         "Com juros de -100,00 % ao mês e entrada, qualquer prestação serve: não há um só "
+         "resultado.",
+         "Com juros de -100.00 % ao mês e entrada, qualquer prestação serve: não há um só "
+         "resultado."},
+        {Control::Option4, "10,000.00", "-150", "12.5", "", 0,
+         "Com juros abaixo de -100 % ao mês (-150,00 %), o prazo precisa ser um número inteiro de "
+         "meses, e 12,50 não é.",
+         "Com juros abaixo de -100 % ao mês (-150.00 %), o prazo precisa ser um número inteiro de "
+         "meses, e 12.50 não é."},
+        {Control::Option1, "", "-150", "12.5", "500", 0,
+         "Com juros abaixo de -100 % ao mês (-150,00 %), o prazo precisa ser um número inteiro de "
+         "meses, e 12,50 não é.",
+         "Com juros abaixo de -100 % ao mês (-150.00 %), o prazo precisa ser um número inteiro de "
+         "meses, e 12.50 não é."},
+        {Control::Option4, "1e308", "1e10", "12", "", 0,
+         "A prestação passa do maior número que o programa calcula.",
+         "A prestação passa do maior número que o programa calcula."},
+        {Control::Option1, "", "-99.9999", "1000", "1e300", 0,
+         "O financiamento passa do maior número que o programa calcula.",
+         "O financiamento passa do maior número que o programa calcula."},
+        {Control::Option2, "1e-300", "", "1", "1e300", 0,
+         "A taxa de juros passa do maior número que o programa calcula.",
+         "A taxa de juros passa do maior número que o programa calcula."},
+        {Control::Option2, "10,000.00", "", "0", "500", 0,
+         "Com 0 meses não há prestações para dar uma taxa de juros. Informe um prazo de pelo "
+         "menos 1 mês.",
+         "Com 0 meses não há prestações para dar uma taxa de juros. Informe um prazo de pelo "
+         "menos 1 mês."},
+        {Control::Option2, "10,000.00", "", "24", "0", 0,
+         "Sem prestação, nenhuma taxa de juros paga 10.000,00.",
+         "Sem prestação, nenhuma taxa de juros paga 10,000.00."},
+        {Control::Option2, "0", "", "24", "500", 0,
+         "Sem financiamento, nenhuma taxa de juros dá prestações de 500,00.",
+         "Sem financiamento, nenhuma taxa de juros dá prestações de 500.00."},
+        {Control::Option2, "0", "", "24", "0", 0,
+         "Com financiamento e prestação zero, qualquer taxa de juros serve: não há um só "
+         "resultado.",
+         "Com financiamento e prestação zero, qualquer taxa de juros serve: não há um só "
+         "resultado."},
+        {Control::Option2, "10,000.00", "", "24", "-500", 0,
+         "Financiamento (10.000,00) e prestação (-500,00) têm sinais opostos: nenhuma taxa de "
+         "juros os liga.",
+         "Financiamento (10,000.00) e prestação (-500.00) têm sinais opostos: nenhuma taxa de "
+         "juros os liga."},
+        {Control::Option2, "10,000.00", "", "24", "10,000.00", 1,
+         "Com entrada, a primeira prestação, 10.000,00, já paga os 10.000,00 financiados: não "
+         "sobra saldo para render juros. Uma prestação menor que 10.000,00 dá uma taxa.",
+         "Com entrada, a primeira prestação, 10,000.00, já paga os 10,000.00 financiados: não "
+         "sobra saldo para render juros. Uma prestação menor que 10,000.00 dá uma taxa."},
+        {Control::Option2, "10,000.00", "", "1", "10,000.00", 1,
+         "Com uma só prestação, paga na entrada e igual ao financiamento, qualquer taxa de juros "
+         "serve: não há um só resultado.",
+         "Com uma só prestação, paga na entrada e igual ao financiamento, qualquer taxa de juros "
+         "serve: não há um só resultado."},
+        {Control::Option2, "10,000.00", "", "-24", "500", 0,
+         "Nenhuma taxa de juros faz -24 prestações de 500,00 pagarem 10.000,00.",
+         "Nenhuma taxa de juros faz -24 prestações de 500.00 pagarem 10,000.00."},
+        // The summary: a field that is no number, by name; a figure beyond the doubles.
+        {std::nullopt, "", "", "", "", 0, "O campo Meses está vazio.", "O campo Meses está vazio."},
+        {std::nullopt, "1", "2", "3", "abc", 0, "O campo Prestação não contém um número.",
+         "O campo Prestação não contém um número."},
+        {std::nullopt, "1", "2", "1e999", "3", 0,
+         "O campo Meses passa do maior número que o programa calcula.",
+         "O campo Meses passa do maior número que o programa calcula."},
+        {std::nullopt, "-1e308", "2", "1", "1e308", 0,
+         "Os juros do resumo (o total menos o financiamento) passam do maior número que o "
+         "programa calcula.",
+         "Os juros do resumo (o total menos o financiamento) passam do maior número que o "
+         "programa calcula."},
+        {std::nullopt, "1", "1e300", "1", "1", 0,
+         "A taxa anual passa do maior número que o programa calcula.",
+         "A taxa anual passa do maior número que o programa calcula."},
+    };
+    for (const auto& convention : both_conventions) {
+        const Separators& s = convention.separators;
+        for (const Case& c : cases) {
+            PlainWindow w = with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses),
+                                        in(s, c.prestação));
+            w.checked_option = c.mode;
+            w.entrada_value = c.entrada;
+            const char* expected = s == pt_br_separators ? c.pt_br : c.en_us;
+            SCOPED_TRACE(testing::Message() << convention.name << ": " << expected);
+            Calcular_Click(w, s);
+            EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{expected, std::nullopt}}));
+        }
     }
 }
 

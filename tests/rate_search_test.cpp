@@ -31,9 +31,9 @@ TEST(RateSearch, FindsTheRootRisingOrFallingFromEitherSide) {
         {"level loan due at start, 360 at 0.8 %", 0.008, 360, 250000, 0, 1, 15},
         {"level loan at -3 %", -0.03, 36, 1000, 0, 1, 15},
         {"level loan at 500 %", 5, 12, 10000, 0, 0, 15},
-        {"with a balloon", 0.01, 10, 1000, -500, 0, 40},
-        {"saving towards a sum at 0.5 %", 0.005, 120, 0, 20000, 1, 40},
-        {"a fraction of a payment due at start at 4 %", 0.04, 0.5, 500, 0, 1, 40},
+        {"with a balloon", 0.01, 10, 1000, -500, 0, 60},
+        {"saving towards a sum at 0.5 %", 0.005, 120, 0, 20000, 1, 60},
+        {"a fraction of a payment due at start at 4 %", 0.04, 0.5, 500, 0, 1, 60},
     };
     for (const auto& c : cases) {
         const double pmt = payment(c.rate, c.nper, c.pv, c.fv, c.due);
@@ -53,15 +53,48 @@ TEST(RateSearch, FindsTheRootRisingOrFallingFromEitherSide) {
     }
 }
 
-TEST(RateSearch, AZeroRateIsExactWithoutASearch) {
-    // A level loan paid back at no interest takes no evaluation; other signs take one, to
-    // see that not every rate fits.
+TEST(RateSearch, AZeroRateIsExact) {
+    // A level loan paid back at no interest takes no evaluation; other signs search for a
+    // second rate, which this balloon does not have.
     const RateSearch level = solve_rate(12, -100, 1200, 0, 0);
     EXPECT_EQ(level.rate, 0.0);
     EXPECT_EQ(level.evaluations, 0);
     const RateSearch balloon = solve_rate(10, -100, 500, 500, 0);
     EXPECT_EQ(balloon.rate, 0.0);
-    EXPECT_LE(balloon.evaluations, 2);
+    EXPECT_LE(balloon.evaluations, 60);
+}
+
+// One amount of 1, two payments of 2.5 and a future value: (1+r)² − 2.5·(2+r) + fv, whose
+// rates a and b have a + b = 0.5 and fv = 2.5 + (1+a)(1+b). Close pairs, where the relation
+// barely dips below zero between them, and the double root 0.25 where it only touches.
+TEST(RateSearch, FindsBothOfTwoRatesAndChoosesTheNearest) {
+    const double pairs[][2] = {{0.25, 0.25}, {0.245, 0.255}, {0.24, 0.26}, {0.235, 0.265},
+                               {0.23, 0.27}, {0.22, 0.28},   {-0.5, 1},    {0.05, 0.45}};
+    for (const auto& [a, b] : pairs) {
+        const double fv = 2.5 + (1 + a) * (1 + b);
+        SCOPED_TRACE(testing::Message() << "rates " << a << " and " << b << ", fv " << fv);
+        // Without a guess the one nearest 10 %; with one, the one nearest it.
+        const double nearest_ten = std::fabs(a - 0.1) <= std::fabs(b - 0.1) ? a : b;
+        const RateSearch found = solve_rate(2, -2.5, 1, fv, 0);
+        EXPECT_NEAR(found.rate, nearest_ten, 1e-7);
+        EXPECT_LE(found.evaluations, 60);
+        EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, b + 0.5), b, 1e-7);
+        EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, a - 0.5), a, 1e-7);
+        EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, -3), a, 1e-7); // a guess below −100 % counts too
+    }
+    // The double root, found as the turning point that touches zero, to the digits of x.
+    EXPECT_NEAR(rate(2, -2.5, 1, 4.0625, 0), 0.25, 1e-14);
+}
+
+TEST(RateSearch, AGuessThatIsNotFiniteIsAnInvalidArgument) {
+    for (double guess : {NAN, INFINITY, -INFINITY}) {
+        try {
+            rate(24, -528.71, 10000, 0, 0, guess);
+            ADD_FAILURE() << "a rate for the guess " << guess;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
+        }
+    }
 }
 
 // The numbers in a failed search's what(): "f[a,b] -> [fa,fb] after N evaluations".

@@ -158,17 +158,21 @@ TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {
     struct Case {
         const char* name;
         const char *financiamento, *juros;
-        ErrorKind kind;
+        const char* description;
     };
     const Case cases[] = {
-        {"empty rate", "1000", "", ErrorKind::TypeMismatch},
-        {"rate of letters, amount empty", "", "abc", ErrorKind::TypeMismatch},
-        {"empty amount", "", "2.00", ErrorKind::TypeMismatch},
-        {"zero rate, empty amount", "", "0", ErrorKind::TypeMismatch},
-        {"amount beyond a double", "1e309", "2", ErrorKind::Overflow},
-        {"rows beyond a double", "1e307", "2", ErrorKind::Overflow},
-        {"rate of -200 %: no instalment repays in 2 months", "1000", "-200",
-         ErrorKind::InvalidArgument},
+        {"empty rate", "1000", "", "O campo Juros está vazio."},
+        {"rate of letters, amount empty", "", "abc", "O campo Juros não contém um número."},
+        {"empty amount", "", "2.00", "O campo Financiamento está vazio."},
+        {"zero rate, empty amount", "", "0", "O campo Financiamento está vazio."},
+        {"amount of letters", "abc", "2", "O campo Financiamento não contém um número."},
+        {"amount beyond a double", "1e309", "2",
+         "O campo Financiamento passa do maior número que o programa calcula."},
+        {"rows beyond a double", "1e307", "2",
+         "As prestações da tabela passam do maior número que o programa calcula."},
+        {"rate of -200 %: no instalment repays in 2 months", "1,000.00", "-200",
+         "Com juros de -200.00 % ao mês, as prestações de 2 meses se anulam: nenhuma prestação "
+         "paga 1,000.00."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,9 +184,19 @@ TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {
         const PlainWindow before = w;
         tabela_Click(w, en_us_separators);
         ASSERT_EQ(w.boxes.size(), 1u);
-        EXPECT_EQ(w.boxes[0], (MessageBoxShown{describe(c.kind), std::nullopt}));
+        EXPECT_EQ(w.boxes[0], (MessageBoxShown{c.description, std::nullopt}));
         EXPECT_TRUE(w.same_fields(before));
     }
+}
+
+TEST(TabelaClick, ADescriptionWritesItsNumbersByTheLocale) {
+    PlainWindow w;
+    w.financiamento = "1.000,00";
+    w.juros = "-200,00";
+    tabela_Click(w, pt_br_separators);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "Com juros de -200,00 % ao mês, as prestações de 2 meses se anulam: "
+                               "nenhuma prestação paga 1.000,00.");
 }
 
 } // namespace

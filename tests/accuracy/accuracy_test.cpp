@@ -22,6 +22,7 @@
 
 #include "calc/annuity.h"
 #include "calc/errors.h"
+#include "calc/rate_search.h"
 #include "reference.h"
 
 namespace vantelo {
@@ -361,9 +362,23 @@ TEST(Accuracy, Periods) {
         });
 }
 
+// The rate search's evaluations of its objective over the loans it solved.
+struct Evaluations {
+    long total = 0;
+    int solved = 0, most = 0;
+
+    void report() const {
+        if (solved != 0) {
+            std::printf("rate: %.2f evaluations a loan on average, at most %d, over %d loans\n",
+                        static_cast<double>(total) / solved, most, solved);
+        }
+    }
+};
+
 // One rate case: the reference decides whether a rate above −100 % exists; where one does
 // the function must find it, where none does (or every rate fits) it must refuse.
-void check_rate(Tally& tally, double nper, double pmt, double pv, int due) {
+void check_rate(Tally& tally, double nper, double pmt, double pv, int due,
+                Evaluations* evaluations = nullptr) {
     const std::string call = describe("rate", {nper, pmt, pv, 0.0, static_cast<double>(due)});
     const reference::RateRoot root = reference::rate(nper, pmt, pv, 0, due);
     if (root.kind == reference::RateKind::Several) {
@@ -377,7 +392,13 @@ void check_rate(Tally& tally, double nper, double pmt, double pv, int due) {
         exists && static_cast<double>(expected) > -1 && fits_double(expected);
     double got = 0;
     try {
-        got = rate(nper, pmt, pv, 0, due);
+        const RateSearch found = solve_rate(nper, pmt, pv, 0, due);
+        got = found.rate;
+        if (evaluations != nullptr) {
+            evaluations->total += found.evaluations;
+            evaluations->solved += 1;
+            evaluations->most = std::max(evaluations->most, found.evaluations);
+        }
     } catch (const RuntimeError& e) {
         if (e.kind() != ErrorKind::InvalidArgument) {
             tally.fail(call + ": wrong error kind");
@@ -417,9 +438,11 @@ void check_rate(Tally& tally, double nper, double pmt, double pv, int due) {
 
 TEST(Accuracy, Rate) {
     Tally tally("rate", 1e-12);
+    // The cost on the loans people check: the grid's and the random ones.
+    Evaluations evaluations;
     for_each_grid_loan(true, [&](const GridLoan& g) {
         const double instalment = instalment_of(g.amount, g.rate, g.term, 0, g.due, g.typed);
-        check_rate(tally, g.term, -instalment, g.amount, g.due);
+        check_rate(tally, g.term, -instalment, g.amount, g.due, &evaluations);
     });
     // Where no rate exists, or every rate fits: instalments of the amount's own sign or of
     // nothing, and, due at the start, a first instalment that already pays it all.
@@ -439,9 +462,10 @@ TEST(Accuracy, Rate) {
         const RandomLoan l = random_loan(random);
         const double instalment =
             instalment_of(l.amount, fraction(l.percent), l.term, 0, l.due, random.coin());
-        check_rate(tally, l.term, -instalment, l.amount, l.due);
+        check_rate(tally, l.term, -instalment, l.amount, l.due, &evaluations);
     }
     tally.report();
+    evaluations.report();
 }
 
 } // namespace

@@ -609,7 +609,7 @@ private slots:
             trigger = h.get(Control::Calcular);
         } else {
             // Calcular with no mode and empty fields: the trap's box, untitled.
-            expected = QString::fromUtf8(describe(ErrorKind::TypeMismatch));
+            expected = QStringLiteral("O campo Meses está vazio.");
             expectedTitle = QStringLiteral("Vantelo");
             trigger = h.get(Control::Calcular);
         }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calc/errors.h"
+#include "calc/numbers.h"
+#include "procedures/window.h"
+
+namespace vantelo {
+
+// The sentences that the error box shows when Calcular or Tabela finds no result: why
+// there is none and, where one exists, what would give one, with the numbers written by
+// the locale's separators. A failure that no sentence names keeps its kind's description.
+
+// A mode's solve, with the numbers of its three inputs (the other field's is 0) and the
+// monthly rate as the fraction handed to the solving function.
+struct Solve {
+    Control mode;
+    double amount = 0, rate = 0, months = 0, instalment = 0;
+    int due = 0;
+};
+
+std::string describe_solve_failure(const RuntimeError& error, const Solve& solve,
+                                   const Separators& separators);
+
+// A failure of the summary line, which converts Meses, Prestação, Financiamento and Juros
+// in that order: a field that is no number is named.
+std::string describe_summary_failure(const RuntimeError& error, const Window& window,
+                                     const Separators& separators);
+
+// A failure of the table, which converts Juros and then Financiamento.
+std::string describe_table_failure(const RuntimeError& error, std::string_view amount_text,
+                                   std::string_view rate_text, const Separators& separators);
+
+} // namespace vantelo
