@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QWindow>
 #include <QtTest>
@@ -530,14 +532,16 @@ private slots:
             title = box->windowTitle();
             text = box->text();
             format = box->textFormat();
-            // Wide enough that no row of the table wraps.
-            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            // Wide enough that no row of the table wraps or scrolls.
+            if (QTextEdit* view = boxTextView(box)) {
                 QTextDocument unwrapped;
-                unwrapped.setDefaultFont(label->font());
+                unwrapped.setDefaultFont(view->font());
                 unwrapped.setDocumentMargin(0); // as a label lays out its text
                 unwrapped.setPlainText(text);
-                rowsWrapped = label->width() < unwrapped.idealWidth() ||
-                              !box->rect().contains(label->geometry());
+                rowsWrapped = view->width() < unwrapped.idealWidth() ||
+                              view->height() < unwrapped.size().height() ||
+                              view->horizontalScrollBar()->isVisible() ||
+                              !box->rect().contains(view->geometry());
             }
             if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box)) {
                 accessibleText = a->text(QAccessible::Value) + a->text(QAccessible::Description) +
@@ -567,7 +571,7 @@ private slots:
         QVERIFY(tabela->isEnabled());
     }
 
-    void everyBoxCopiesItsWholeText_data() {
+    void everyBoxCopiesItsSelectionOrWholeText_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("closeKey");
         QTest::newRow("table") << "table" << int(Qt::Key_Enter);
@@ -577,10 +581,12 @@ private slots:
     }
 
     // Every kind of box, real and modal: it shows exactly its text and title with the OK
-    // button only, in any locale; its text can be selected with the mouse; the copy key
-    // puts the whole text on the clipboard, lines ended by LF and TABs kept, while the
-    // focus stays on OK; Enter and Esc close it.
-    void everyBoxCopiesItsWholeText() {
+    // button only, in any locale. A drag selects part of the text while the focus stays on
+    // OK, and the copy key copies that part; with nothing selected it copies the whole text,
+    // lines ended by LF and TABs kept. Tab from OK puts a caret into the text, which the
+    // arrow keys move line by line and Shift+Down selects by; the copy key does the same
+    // there, and Enter or Esc still close the box.
+    void everyBoxCopiesItsSelectionOrWholeText() {
         QFETCH(QString, kind);
         QFETCH(int, closeKey);
         Harness h(en_us_separators, /*realBoxes=*/true);
@@ -606,15 +612,21 @@ private slots:
             expectedTitle = QStringLiteral("Vantelo");
             trigger = h.get(Control::Calcular);
         }
+        const QStringList lines = expected.split(QLatin1Char('\n'));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         test_support::BoxCloser closer;
         expectRealBox();
-        QString text, title, okText, selected, copied;
+        QString text, title, okText, dragged, copiedDrag, copiedWhole, copiedLine, copiedInText;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon = QMessageBox::Warning;
-        bool active = false, okFocusedFirst = false, okFocusedAfter = false;
+        bool active = false, okFocusedFirst = false, okFocusedAfterDrag = false;
+        bool caretInText = false, caretMovedALine = true, closedFromText = false;
         QSize sizeBefore, sizeAfter;
+        auto copy = [] {
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
+            return QGuiApplication::clipboard()->text();
+        };
         closer.start(
             [&](QMessageBox* box) {
                 text = box->text();
@@ -626,19 +638,38 @@ private slots:
                 sizeBefore = box->size();
                 active = makeActive(box);
                 okFocusedFirst = QApplication::focusWidget() == ok;
-                // A drag over the start of the text selects it, and the focus stays on OK.
-                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                    const QPoint from(1, label->fontMetrics().height() / 2);
-                    QTest::mousePress(label, Qt::LeftButton, {}, from);
-                    QTest::mouseMove(label, from + QPoint(30, 0));
-                    QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
-                    selected = label->selectedText();
+                QTextEdit* view = boxTextView(box);
+                if (view == nullptr) {
+                    return;
                 }
-                // The copy key takes the whole text all the same.
-                QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
-                copied = QGuiApplication::clipboard()->text();
-                okFocusedAfter = QApplication::focusWidget() == ok;
+                // A drag over the start of the text selects it, and the focus stays on OK.
+                QWidget* surface = view->viewport();
+                const QPoint from(1, view->fontMetrics().height() / 2);
+                QTest::mousePress(surface, Qt::LeftButton, {}, from);
+                QTest::mouseMove(surface, from + QPoint(30, 0));
+                QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(30, 0));
+                dragged = view->textCursor().selectedText();
+                okFocusedAfterDrag = QApplication::focusWidget() == ok;
+                copiedDrag = copy();
+                // A click clears the selection: the copy key takes the whole text again.
+                QTest::mouseClick(surface, Qt::LeftButton, {}, from);
+                copiedWhole = copy();
+
+                // Tab from OK reaches the text, with the caret at its start.
+                press(Qt::Key_Tab);
+                caretInText = focused() == view && view->textCursor().position() == 0;
+                if (lines.size() > 1) {
+                    press(Qt::Key_Down);
+                    caretMovedALine = view->textCursor().blockNumber() == 1;
+                    press(Qt::Key_Up);
+                }
+                press(Qt::Key_Down, Qt::ShiftModifier);
+                copiedLine = copy();
+                press(Qt::Key_Left);
+                copiedInText = copy();
                 sizeAfter = box->size();
+                press(closeKey);
+                closedFromText = !box->isVisible();
             },
             static_cast<Qt::Key>(closeKey));
         QTest::mouseClick(trigger, Qt::LeftButton);
@@ -652,22 +683,29 @@ private slots:
         QCOMPARE(icon, QMessageBox::NoIcon);
         QVERIFY(active);
         QVERIFY(okFocusedFirst);
-        QVERIFY2(!selected.isEmpty() && expected.startsWith(selected), qPrintable(selected));
-        QCOMPARE(copied, expected);
-        QVERIFY(!copied.contains(QLatin1Char('\r')));
-        QVERIFY(okFocusedAfter);
+        QVERIFY2(!dragged.isEmpty() && expected.startsWith(dragged), qPrintable(dragged));
+        QVERIFY(okFocusedAfterDrag);
+        QCOMPARE(copiedDrag, dragged);
+        QCOMPARE(copiedWhole, expected);
+        QVERIFY(!copiedWhole.contains(QLatin1Char('\r')));
+        QVERIFY(caretInText);
+        QVERIFY(caretMovedALine);
+        // Shift+Down selects the first line with its line end; a one-line text, to its end.
+        QCOMPARE(copiedLine, lines.size() > 1 ? lines[0] + QLatin1Char('\n') : expected);
+        QCOMPARE(copiedInText, expected);
         QCOMPARE(sizeAfter, sizeBefore);
+        QVERIFY(closedFromText);
         if (kind == QLatin1String("table")) {
             // Each of the 20 rows pastes into a spreadsheet as three cells.
-            const QStringList lines = copied.split(QLatin1Char('\n'));
-            QCOMPARE(lines.size(), 23); // header, empty line, 20 rows, after the last line end
+            const QStringList pasted = copiedWhole.split(QLatin1Char('\n'));
+            QCOMPARE(pasted.size(), 23); // header, empty line, 20 rows, after the last line end
             for (int row = 1; row <= 20; ++row) {
-                const QStringList cells = lines[row + 1].split(QLatin1Char('\t'));
+                const QStringList cells = pasted[row + 1].split(QLatin1Char('\t'));
                 QCOMPARE(cells.size(), 3);
                 QCOMPARE(cells[0], QString::number(row));
             }
         }
-        // Another program gets the same text from the clipboard, after the box is gone.
+        // Another program gets the last copy from the clipboard, after the box is gone.
         QCOMPARE(clipboardSeenFromOutside(), expected);
     }
 
