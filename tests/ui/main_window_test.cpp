@@ -29,6 +29,7 @@
 #include "procedures/window.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/conventions.h"
+#include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/system.h"
@@ -110,6 +111,23 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 void type(const QString& text) {
     QTest::keyClicks(focused(), text);
+}
+
+// A dark theme as the desktop's dark themes colour a window.
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7f, 0x7f, 0x7f));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7f, 0x7f, 0x7f));
+    return palette;
 }
 
 const QString header = QStringLiteral("Meses               Prestações                   Total");
@@ -356,27 +374,78 @@ private slots:
         QCOMPARE(widget->geometry(), expected);
     }
 
-    // The frame captions are red and nothing inside the frames is.
-    void onlyFrameCaptionsAreRed() {
+    void frameCaptionsAreRedAndReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The frame captions are red, at least 4.5:1 against the frame's background as drawn,
+    // in the light theme and a dark one; nothing inside the frames is red.
+    void frameCaptionsAreRedAndReadable() {
+        QFETCH(bool, dark);
         Harness h;
+        if (dark) {
+            h.window.setPalette(darkPalette());
+        }
         QVERIFY(showActive(h.window));
-        auto redPixels = [](QWidget* widget) {
+        const QColor background = h.window.palette().color(QPalette::Window);
+        auto isRed = [](const QColor& c) { return c.red() - std::max(c.green(), c.blue()) >= 100; };
+        auto redPixels = [&](QWidget* widget, double* bestContrast) {
             const QImage image = widget->grab().toImage();
             int count = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
                     const QColor c = image.pixelColor(x, y);
-                    count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                    if (isRed(c)) {
+                        ++count;
+                        if (bestContrast != nullptr) {
+                            *bestContrast = std::max(*bestContrast, contrastRatio(c, background));
+                        }
+                    }
                 }
             }
             return count;
         };
         for (Control frame : {Control::Frame1, Control::Frame2, Control::Frame3, Control::Frame4}) {
-            QVERIFY2(redPixels(h.get(frame)) > 20, control_name(frame).data());
+            double contrast = 0;
+            QVERIFY2(redPixels(h.get(frame), &contrast) > 20, control_name(frame).data());
+            QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+            if (qEnvironmentVariableIsSet("VANTELO_PRINT_CONTRAST")) {
+                qInfo("%s on %s: caption %s, %.2f:1", control_name(frame).data(),
+                      qPrintable(background.name()), qPrintable(captionRed(background).name()),
+                      contrast);
+            }
         }
         for (Control inside :
              {Control::Option1, Control::Entrada, Control::Label1, Control::Calcular}) {
-            QCOMPARE(redPixels(h.get(inside)), 0);
+            QCOMPARE(redPixels(h.get(inside), nullptr), 0);
+        }
+    }
+
+    // On light, dark and mid-grey backgrounds the caption stays red and reaches 4.5:1,
+    // and where pure red does, it stays pure red.
+    void captionRedReachesTheContrast_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("expected"); // invalid: any red that reaches 4.5:1
+        QTest::newRow("white") << QColor(Qt::white) << QColor();
+        QTest::newRow("light grey") << QColor(0xef, 0xef, 0xef) << QColor();
+        QTest::newRow("beige") << QColor(0xd4, 0xd0, 0xc8) << QColor();
+        QTest::newRow("dark grey") << QColor(0x35, 0x35, 0x35) << QColor();
+        QTest::newRow("blue-grey") << QColor(0x31, 0x36, 0x3b) << QColor();
+        QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::red);
+        QTest::newRow("pale yellow") << QColor(0xff, 0xff, 0xe0) << QColor();
+    }
+
+    void captionRedReachesTheContrast() {
+        QFETCH(QColor, background);
+        QFETCH(QColor, expected);
+        const QColor red = captionRed(background);
+        QVERIFY2(contrastRatio(red, background) >= 4.5, qPrintable(red.name()));
+        QCOMPARE(red.hue(), 0);
+        QCOMPARE(red.red(), std::max({red.red(), red.green(), red.blue()}));
+        if (expected.isValid()) {
+            QCOMPARE(red, expected);
         }
     }
 
