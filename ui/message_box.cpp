@@ -114,7 +114,8 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
     describeForScreenReaders(view, text);
 
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-        grid->replaceWidget(label, view);
+        // The layout gives back the label's item, which is ours to delete.
+        delete grid->replaceWidget(label, view);
     }
     label->hide();
     return view;
