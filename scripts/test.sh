@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh \
     g++ cmake ninja-build pkg-config libboost-dev libgtest-dev libgmock-dev libbenchmark-dev \
     libfontconfig-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation \
-    xvfb xauth xclip \
+    xvfb xauth xclip dbus-daemon at-spi2-core x11-utils openbox imagemagick \
     debhelper lintian man-db \
     desktop-file-utils appstream
 
@@ -45,6 +45,9 @@ done
 test -f "$stage/share/man/man1/vantelo.1"
 test -f "$stage/share/man/pt_BR/man1/vantelo.1"
 desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
+# The installed launcher started on a virtual X server: its StartupWMClass is the window's
+# X11 class, and the program completes the startup notification.
+timeout 120 scripts/with-xvfb.sh bash tests/ui/desktop_launch_test.sh "$stage"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
 echo "Window tests on Xvfb and packaging checks passed."
 

@@ -22,11 +22,17 @@ trap cleanup EXIT
 exec {display_fd}<> <(:)
 Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+# Up to 30 s: a loaded machine can be slow to start it. A read that times out keeps what it
+# had read of the line, so the pieces are put together.
 display=""
-for _ in $(seq 100); do
-    if read -r -t 0.1 -u "$display_fd" display && [[ -n "$display" ]]; then
-        break
+for _ in $(seq 300); do
+    piece=""
+    if read -r -t 0.1 -u "$display_fd" piece; then
+        display+=$piece
+        [[ -n "$display" ]] && break
     fi
+    display+=$piece
+    kill -0 "$xvfb_pid" 2>/dev/null || break
 done
 if [[ -z "$display" ]]; then
     echo "Xvfb did not start:" >&2

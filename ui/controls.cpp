@@ -5,15 +5,56 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <algorithm>
+#include <cmath>
 
 namespace vantelo {
+
+namespace {
+
+double relativeLuminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+constexpr double readableContrast = 4.5;
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor captionRed(const QColor& background) {
+    const QColor red(255, 0, 0);
+    if (contrastRatio(red, background) >= readableContrast) {
+        return red;
+    }
+    // Towards black where black stands out more, else towards white.
+    const bool darken = contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background);
+    QColor candidate = red;
+    for (int step = 1; step <= 255; ++step) {
+        candidate = darken ? QColor(255 - step, 0, 0) : QColor(255, step, step);
+        if (contrastRatio(candidate, background) >= readableContrast) {
+            break;
+        }
+    }
+    return candidate;
+}
 
 void Frame::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    option.textColor = Qt::red;
-    option.palette.setColor(QPalette::WindowText, Qt::red);
+    const QColor red = captionRed(palette().color(backgroundRole()));
+    option.textColor = red;
+    option.palette.setColor(QPalette::WindowText, red);
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 

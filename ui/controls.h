@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
 #include <QGroupBox>
 #include <QRadioButton>
 
 namespace vantelo {
+
+// The contrast ratio of two colours, from 1 to 21, by their relative luminance as the
+// accessibility guidelines define it.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The red of a frame's caption on the background: pure red where it reads well enough,
+// otherwise a darker red on a light background or a lighter one on a dark background, the
+// nearest to pure red that reaches 4.5:1, the contrast that text of the caption's size
+// needs.
+QColor captionRed(const QColor& background);
 
 // A frame whose caption is red. The colour is given to the style for the caption only:
 // a red palette on the frame would reach every control inside it.

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <optional>
 
 #include "ui/command_line.h"
+#include "ui/display_failure.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
 #include "ui/system.h"
@@ -20,7 +22,9 @@ int main(int argc, char* argv[]) {
     }
 
     vantelo::dropFontCoverageWarnings();
+    auto displayFailure = std::make_optional<vantelo::DisplayFailureGuard>();
     QApplication app(argc, argv);
+    displayFailure.reset();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));
     const QLocale locale = QLocale::system();
     vantelo::installQtTranslations(app, locale);

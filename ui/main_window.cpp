@@ -202,6 +202,34 @@ bool takesFocus(layout::Kind kind) {
     return kind != layout::Kind::Frame && kind != layout::Kind::Label;
 }
 
+// What a screen reader says of Tabela while it is greyed out.
+const QString tabelaUnavailable =
+    QStringLiteral("Disponível logo depois de um cálculo, até o foco sair deste botão.");
+
+// The summary line as it is read aloud: its parts without the asterisks between them, each
+// name and value parted by a space ("Total 12.689,04, juros 2.689,04, taxa anual 26,82 %").
+// Any other text, the date among them, reads as it is.
+QString summaryInWords(const QString& line) {
+    const QStringList parts = line.split(QStringLiteral("****"));
+    if (parts.size() < 2) {
+        return line;
+    }
+    QStringList spoken;
+    for (const QString& part : parts) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            return line;
+        }
+        QString name = part.left(equals);
+        QString value = part.mid(equals + 1);
+        if (value.endsWith(QLatin1Char('%'))) {
+            value.insert(value.size() - 1, QLatin1Char(' '));
+        }
+        spoken << (spoken.isEmpty() ? name : name.toLower()) + QLatin1Char(' ') + value;
+    }
+    return spoken.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter present,
@@ -272,6 +300,33 @@ void MainWindow::createControls() {
     resultados->setAccessibleName(as<QGroupBox>(Control::Frame3)->title());
     // Tabela is offered only after a calculation.
     control(Control::Tabela)->setEnabled(false);
+    control(Control::Tabela)->setAccessibleDescription(tabelaUnavailable);
+}
+
+// Spoken when the focus reaches Tabela after a calculation: the value solved for, under the
+// caption of its mode, and the summary line in words. Qt has no event that makes a screen
+// reader speak a text by itself; the description of the control that takes the focus is
+// read with its name.
+QString MainWindow::resultsInWords() const {
+    struct Solved {
+        Control option;
+        Control field;
+        const char* unit;
+    };
+    static constexpr Solved solved[] = {{Control::Option1, Control::Financiamento, ""},
+                                        {Control::Option2, Control::Juros, " %"},
+                                        {Control::Option3, Control::Meses, ""},
+                                        {Control::Option4, Control::Prestação, ""}};
+    QString words;
+    for (const Solved& mode : solved) {
+        const auto* option = as<QRadioButton>(mode.option);
+        if (option->isChecked()) {
+            words = option->text() + QLatin1Char(' ') + as<QLineEdit>(mode.field)->text() +
+                    QLatin1String(mode.unit) + QStringLiteral(". ");
+            break;
+        }
+    }
+    return words + summaryInWords(as<QLineEdit>(Control::Resultados)->text());
 }
 
 void MainWindow::bindEvents() {
@@ -344,6 +399,9 @@ void MainWindow::set_text(Control text_box, std::string_view text) {
     box->setText(qs(text));
     if (text_box == Control::Resultados) {
         fitResultados();
+        // The line keeps its asterisks; a screen reader also gets it without them.
+        const QString words = summaryInWords(box->text());
+        box->setAccessibleDescription(words != box->text() ? words : QString());
     }
     // Show a long text from its start, as the user reads it.
     box->setCursorPosition(0);
@@ -393,7 +451,10 @@ bool MainWindow::is_checked(Control option) const {
 }
 
 void MainWindow::set_tabela_enabled(bool enabled) {
-    control(Control::Tabela)->setEnabled(enabled);
+    QWidget* const tabela = control(Control::Tabela);
+    // Described before it changes, so that the focus reaching it finds the words there.
+    tabela->setAccessibleDescription(enabled ? resultsInWords() : tabelaUnavailable);
+    tabela->setEnabled(enabled);
 }
 
 void MainWindow::set_focus(Control control) {

@@ -50,6 +50,7 @@ private:
     QLineEdit* textBox(Control control) const;
     QRadioButton* option(Control control) const;
     void fitResultados();
+    QString resultsInWords() const;
     void onFocusChanged(QWidget* now);
     // Runs one procedure to its end; an error that it does not trap is shown here, since
     // no exception may leave a Qt slot.

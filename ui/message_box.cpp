@@ -2,17 +2,126 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
 
+#include "procedures/help.h"
+
 namespace vantelo {
+
+namespace {
+
+const QString textViewName = QStringLiteral("vantelo_box_text");
+
+// The instalment table: a header, an empty line and one line for each term, its months, its
+// instalment and its total parted by TABs.
+bool isInstalmentTable(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() != 21) {
+        return false;
+    }
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(QLatin1Char('\t'));
+        if (cells.size() != 3 || cells[0] != QString::number(row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a screen reader says the text is, before it reads it.
+void describeForScreenReaders(QTextEdit* view, const QString& text) {
+    if (isInstalmentTable(text)) {
+        view->setAccessibleName(QStringLiteral("Tabela de prestações"));
+        view->setAccessibleDescription(
+            QStringLiteral("Prestação e total para prazos de 1 a 20 meses, um prazo por linha, "
+                           "depois da linha de títulos. Leia linha a linha com as setas."));
+    } else if (text == displayText(help_text())) {
+        view->setAccessibleName(QStringLiteral("Ajuda"));
+        view->setAccessibleDescription(QStringLiteral("Leia linha a linha com as setas."));
+    } else {
+        view->setAccessibleName(QStringLiteral("Mensagem"));
+    }
+}
+
+// The selection as it reads, lines ended by LF; the text cursor ends them with the Unicode
+// separators.
+QString selectedPlainText(const QTextEdit* view) {
+    QString selected = view->textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+// The copy key inside the text: handed to the box's own copy shortcut, which copies the
+// whole text when nothing is selected, where the view would copy nothing.
+class CopyThroughBox : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The label's place in the box taken by a read-only view of the same text, drawn as the
+// label draws it: same font and colours, no frame, no margin, no wrapping, at the label's
+// size. Its caret and line-by-line reading are what a screen reader needs.
+QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text, int width) {
+    auto* view = new QTextEdit(box);
+    view->setObjectName(textViewName);
+    view->setFont(label->font());
+    view->setAcceptRichText(false);
+    view->setPlainText(text);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Reached by Tab from OK; a click into the text leaves the focus on OK.
+    view->setFocusPolicy(Qt::TabFocus);
+    view->setTabChangesFocus(true);
+    view->setLineWrapMode(QTextEdit::NoWrap);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setContextMenuPolicy(label->contextMenuPolicy());
+    view->document()->setDocumentMargin(0);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+    view->setPalette(palette);
+    view->viewport()->setAutoFillBackground(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QSize content = view->document()->size().toSize();
+    const int scrollBar =
+        content.width() > width ? view->horizontalScrollBar()->sizeHint().height() : 0;
+    view->setFixedSize(width, content.height() + scrollBar);
+    view->installEventFilter(new CopyThroughBox(view));
+    describeForScreenReaders(view, text);
+
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        // The layout gives back the label's item, which is ours to delete.
+        delete grid->replaceWidget(label, view);
+    }
+    label->hide();
+    return view;
+}
+
+} // namespace
 
 QString displayText(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -24,7 +133,7 @@ QString displayText(std::string_view text) {
 qreal naturalWidth(const QString& text, const QFont& font) {
     qreal widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        // Laid out as the box's label lays out its text, tab stops included.
+        // Laid out as the box lays out its text, tab stops included.
         QTextLayout layout(line, font);
         layout.beginLayout();
         QTextLine textLine = layout.createLine();
@@ -45,16 +154,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
     box->setWindowModality(Qt::ApplicationModal);
     box->setStandardButtons(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon(QIcon());
-    // The text can be selected with the mouse, and the copy key puts the whole of it on the
-    // clipboard as plain text, lines ended by LF and TABs kept: the table pastes into a
-    // spreadsheet as its three columns.
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* copy = new QShortcut(QKeySequence::Copy, box.get());
-    QObject::connect(copy, &QShortcut::activated, box.get(),
-                     [shown = box.get()] { QGuiApplication::clipboard()->setText(shown->text()); });
+    // Enter closes the box with the caret in the text too.
+    box->setDefaultButton(QMessageBox::Ok);
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        // A click into the text leaves the focus on OK.
-        label->setFocusPolicy(Qt::NoFocus);
         // QMessageBox wraps a text wider than about 420 pixels, breaking the help's long
         // lines and the table's rows. Make room for the widest line instead, within the
         // screen.
@@ -63,9 +165,22 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
         if (const QScreen* screen = box->screen()) {
             limit = std::min(limit, screen->availableGeometry().width() - 120);
         }
-        label->setMinimumWidth(std::min(qCeil(widest) + 2, limit));
+        replaceLabelByView(box.get(), label, text, std::min(qCeil(widest) + 2, limit));
     }
+    // The copy key puts the selection on the clipboard, or else the whole text, as plain
+    // text, lines ended by LF and TABs kept: the table pastes into a spreadsheet as its
+    // three columns.
+    auto* copy = new QShortcut(QKeySequence::Copy, box.get());
+    QObject::connect(copy, &QShortcut::activated, box.get(), [shown = box.get()] {
+        const QTextEdit* view = boxTextView(shown);
+        const QString selected = view != nullptr ? selectedPlainText(view) : QString();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? shown->text() : selected);
+    });
     return box;
+}
+
+QTextEdit* boxTextView(const QMessageBox* box) {
+    return box->findChild<QTextEdit*>(textViewName);
 }
 
 void execMessageBox(QWidget* parent, const QString& text, const QString& title) {

@@ -7,6 +7,7 @@
 
 class QFont;
 class QMessageBox;
+class QTextEdit;
 class QWidget;
 
 namespace vantelo {
@@ -23,10 +24,16 @@ QString displayText(std::string_view text);
 qreal naturalWidth(const QString& text, const QFont& font);
 
 // A box with the OK button only, no icon anywhere (the style would give the OK button
-// one on a real display), plain text and the given title. The copy key puts its whole
-// text on the clipboard.
+// one on a real display), plain text and the given title. The text looks like a label but
+// can be read line by line: Tab from OK puts a caret into it, which the arrow keys move and
+// a screen reader follows; a click into it leaves the focus on OK. The copy key puts the
+// selected part of the text on the clipboard, or the whole text when nothing is selected.
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text,
                                             const QString& title);
+
+// The read-only view that shows the text of a box made by makeMessageBox; null for another
+// box.
+QTextEdit* boxTextView(const QMessageBox* box);
 
 // The presenter of the program: makeMessageBox, run modally.
 void execMessageBox(QWidget* parent, const QString& text, const QString& title);

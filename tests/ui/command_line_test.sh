@@ -80,6 +80,27 @@ run 1
 [[ "$err" == "vantelo: não há tela gráfica"* ]] || fail "no message about the display"
 [[ -z "$out" ]] || fail "stdout not empty"
 
+# A display that does not answer, or a platform that is not installed: the same kind of
+# message and exit 1, not Qt's abort with a core dump.
+unopenable=(
+    "DISPLAY=:6543|"
+    "DISPLAY=:6543|-platform nosuchplatform"
+    "QT_QPA_PLATFORM=nosuchplatform|"
+)
+for case in "${unopenable[@]}"; do
+    environment=${case%%|*}
+    arguments=${case#*|}
+    # shellcheck disable=SC2086 # the arguments split at their spaces
+    env "$environment" bash -c 'ulimit -c 0; exec "$@"' run "$program" $arguments \
+        >"$work/out" 2>"$work/err" && status=0 || status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    [[ $status -eq 1 ]] || fail "exit status $status, not 1 ($environment)" $arguments
+    [[ "$err" == *"vantelo: não foi possível abrir a janela"* ]] ||
+        fail "no message about the display ($environment)" $arguments
+    [[ -z "$out" ]] || fail "stdout not empty ($environment)" $arguments
+done
+
 # With no display, the window opens only where Qt takes -platform. A probe loaded by
 # Qt's -plugin reports what Qt made of the options at the first paint and ends the
 # program; Qt takes every option it knows out of the arguments.

@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QWindow>
 #include <QtTest>
@@ -26,6 +28,8 @@
 #include "procedures/help.h"
 #include "procedures/window.h"
 #include "tests/support/box_closer.h"
+#include "tests/support/conventions.h"
+#include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/platform.h"
@@ -110,6 +114,23 @@ void type(const QString& text) {
     QTest::keyClicks(focused(), text);
 }
 
+// A dark theme as the desktop's dark themes colour a window.
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7f, 0x7f, 0x7f));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7f, 0x7f, 0x7f));
+    return palette;
+}
+
 const QString header = QStringLiteral("Meses               Prestações                   Total");
 
 // The option of the mode group that is checked, or "(none)".
@@ -148,6 +169,84 @@ QString clipboardSeenFromOutside() {
     }
     return QString::fromUtf8(reader.readAllStandardOutput());
 }
+
+// What a screen reader is told: the accessibility events of the window as Qt sends them to
+// the platform's bridge, each with what the reader asks of the interface it names. Set
+// VANTELO_PRINT_ACCESSIBILITY to print them as they come.
+struct HeardEvent {
+    QAccessible::Event type;
+    QString object;
+    QAccessible::Role role;
+    QString name, description;
+    int caret = -1;
+    QString line; // at the caret, for a caret move
+};
+
+class AccessibilityLog {
+public:
+    AccessibilityLog() {
+        events().clear();
+        QAccessible::installUpdateHandler(record);
+    }
+
+    // Qt sends the events only while its bridge to the screen readers is active, which
+    // needs the accessibility bus: tests/ui/accessibility_test.sh runs these tests with one.
+    static bool bridgeActive() {
+        return qEnvironmentVariableIsSet("VANTELO_ACCESSIBILITY_BRIDGE") &&
+               QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+    }
+    ~AccessibilityLog() { QAccessible::installUpdateHandler(nullptr); }
+    AccessibilityLog(const AccessibilityLog&) = delete;
+    AccessibilityLog& operator=(const AccessibilityLog&) = delete;
+
+    static QList<HeardEvent>& events() {
+        static QList<HeardEvent> heard;
+        return heard;
+    }
+    // The events about the widget named so, of the type.
+    static QList<HeardEvent> about(const QString& object, QAccessible::Event type) {
+        QList<HeardEvent> found;
+        for (const HeardEvent& event : events()) {
+            if (event.object == object && event.type == type) {
+                found << event;
+            }
+        }
+        return found;
+    }
+
+private:
+    static void record(QAccessibleEvent* event) {
+        QAccessibleInterface* accessible = event->accessibleInterface();
+        if (accessible == nullptr) {
+            return;
+        }
+        HeardEvent heard{event->type(),
+                         event->object() != nullptr ? event->object()->objectName() : QString(),
+                         accessible->role(),
+                         accessible->text(QAccessible::Name),
+                         accessible->text(QAccessible::Description),
+                         -1,
+                         QString()};
+        if (event->type() == QAccessible::TextCaretMoved) {
+            heard.caret = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            if (QAccessibleTextInterface* text = accessible->textInterface()) {
+                int start = 0, end = 0;
+                heard.line =
+                    text->textAtOffset(heard.caret, QAccessible::LineBoundary, &start, &end);
+            }
+        }
+        if (qEnvironmentVariableIsSet("VANTELO_PRINT_ACCESSIBILITY")) {
+            qInfo().noquote()
+                << "event" << Qt::hex << int(heard.type) << Qt::dec << heard.object << "role"
+                << Qt::hex << int(heard.role) << Qt::dec << "name:" << heard.name
+                << "| description:" << heard.description
+                << (heard.caret >= 0
+                        ? QStringLiteral("| caret %1, line: %2").arg(heard.caret).arg(heard.line)
+                        : QString());
+        }
+        events() << heard;
+    }
+};
 
 } // namespace
 
@@ -282,27 +381,78 @@ private slots:
         QCOMPARE(widget->geometry(), expected);
     }
 
-    // The frame captions are red and nothing inside the frames is.
-    void onlyFrameCaptionsAreRed() {
+    void frameCaptionsAreRedAndReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The frame captions are red, at least 4.5:1 against the frame's background as drawn,
+    // in the light theme and a dark one; nothing inside the frames is red.
+    void frameCaptionsAreRedAndReadable() {
+        QFETCH(bool, dark);
         Harness h;
+        if (dark) {
+            h.window.setPalette(darkPalette());
+        }
         QVERIFY(showActive(h.window));
-        auto redPixels = [](QWidget* widget) {
+        const QColor background = h.window.palette().color(QPalette::Window);
+        auto isRed = [](const QColor& c) { return c.red() - std::max(c.green(), c.blue()) >= 100; };
+        auto redPixels = [&](QWidget* widget, double* bestContrast) {
             const QImage image = widget->grab().toImage();
             int count = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
                     const QColor c = image.pixelColor(x, y);
-                    count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                    if (isRed(c)) {
+                        ++count;
+                        if (bestContrast != nullptr) {
+                            *bestContrast = std::max(*bestContrast, contrastRatio(c, background));
+                        }
+                    }
                 }
             }
             return count;
         };
         for (Control frame : {Control::Frame1, Control::Frame2, Control::Frame3, Control::Frame4}) {
-            QVERIFY2(redPixels(h.get(frame)) > 20, control_name(frame).data());
+            double contrast = 0;
+            QVERIFY2(redPixels(h.get(frame), &contrast) > 20, control_name(frame).data());
+            QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+            if (qEnvironmentVariableIsSet("VANTELO_PRINT_CONTRAST")) {
+                qInfo("%s on %s: caption %s, %.2f:1", control_name(frame).data(),
+                      qPrintable(background.name()), qPrintable(captionRed(background).name()),
+                      contrast);
+            }
         }
         for (Control inside :
              {Control::Option1, Control::Entrada, Control::Label1, Control::Calcular}) {
-            QCOMPARE(redPixels(h.get(inside)), 0);
+            QCOMPARE(redPixels(h.get(inside), nullptr), 0);
+        }
+    }
+
+    // On light, dark and mid-grey backgrounds the caption stays red and reaches 4.5:1,
+    // and where pure red does, it stays pure red.
+    void captionRedReachesTheContrast_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("expected"); // invalid: any red that reaches 4.5:1
+        QTest::newRow("white") << QColor(Qt::white) << QColor();
+        QTest::newRow("light grey") << QColor(0xef, 0xef, 0xef) << QColor();
+        QTest::newRow("beige") << QColor(0xd4, 0xd0, 0xc8) << QColor();
+        QTest::newRow("dark grey") << QColor(0x35, 0x35, 0x35) << QColor();
+        QTest::newRow("blue-grey") << QColor(0x31, 0x36, 0x3b) << QColor();
+        QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::red);
+        QTest::newRow("pale yellow") << QColor(0xff, 0xff, 0xe0) << QColor();
+    }
+
+    void captionRedReachesTheContrast() {
+        QFETCH(QColor, background);
+        QFETCH(QColor, expected);
+        const QColor red = captionRed(background);
+        QVERIFY2(contrastRatio(red, background) >= 4.5, qPrintable(red.name()));
+        QCOMPARE(red.hue(), 0);
+        QCOMPARE(red.red(), std::max({red.red(), red.green(), red.blue()}));
+        if (expected.isValid()) {
+            QCOMPARE(red, expected);
         }
     }
 
@@ -537,14 +687,16 @@ private slots:
             title = box->windowTitle();
             text = box->text();
             format = box->textFormat();
-            // Wide enough that no row of the table wraps.
-            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            // Wide enough that no row of the table wraps or scrolls.
+            if (QTextEdit* view = boxTextView(box)) {
                 QTextDocument unwrapped;
-                unwrapped.setDefaultFont(label->font());
+                unwrapped.setDefaultFont(view->font());
                 unwrapped.setDocumentMargin(0); // as a label lays out its text
                 unwrapped.setPlainText(text);
-                rowsWrapped = label->width() < unwrapped.idealWidth() ||
-                              !box->rect().contains(label->geometry());
+                rowsWrapped = view->width() < unwrapped.idealWidth() ||
+                              view->height() < unwrapped.size().height() ||
+                              view->horizontalScrollBar()->isVisible() ||
+                              !box->rect().contains(view->geometry());
             }
             if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box)) {
                 accessibleText = a->text(QAccessible::Value) + a->text(QAccessible::Description) +
@@ -574,7 +726,7 @@ private slots:
         QVERIFY(tabela->isEnabled());
     }
 
-    void everyBoxCopiesItsWholeText_data() {
+    void everyBoxCopiesItsSelectionOrWholeText_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("closeKey");
         QTest::newRow("table") << "table" << int(Qt::Key_Enter);
@@ -584,10 +736,12 @@ private slots:
     }
 
     // Every kind of box, real and modal: it shows exactly its text and title with the OK
-    // button only, in any locale; its text can be selected with the mouse; the copy key
-    // puts the whole text on the clipboard, lines ended by LF and TABs kept, while the
-    // focus stays on OK; Enter and Esc close it.
-    void everyBoxCopiesItsWholeText() {
+    // button only, in any locale. A drag selects part of the text while the focus stays on
+    // OK, and the copy key copies that part; with nothing selected it copies the whole text,
+    // lines ended by LF and TABs kept. Tab from OK puts a caret into the text, which the
+    // arrow keys move line by line and Shift+Down selects by; the copy key does the same
+    // there, and Enter or Esc still close the box.
+    void everyBoxCopiesItsSelectionOrWholeText() {
         QFETCH(QString, kind);
         QFETCH(int, closeKey);
         Harness h(en_us_separators, /*realBoxes=*/true);
@@ -613,15 +767,21 @@ private slots:
             expectedTitle = QStringLiteral("Vantelo");
             trigger = h.get(Control::Calcular);
         }
+        const QStringList lines = expected.split(QLatin1Char('\n'));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         test_support::BoxCloser closer;
         expectRealBox();
-        QString text, title, okText, selected, copied;
+        QString text, title, okText, dragged, copiedDrag, copiedWhole, copiedLine, copiedInText;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon = QMessageBox::Warning;
-        bool active = false, okFocusedFirst = false, okFocusedAfter = false;
+        bool active = false, okFocusedFirst = false, okFocusedAfterDrag = false;
+        bool caretInText = false, caretMovedALine = true, closedFromText = false;
         QSize sizeBefore, sizeAfter;
+        auto copy = [] {
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
+            return QGuiApplication::clipboard()->text();
+        };
         closer.start(
             [&](QMessageBox* box) {
                 text = box->text();
@@ -633,19 +793,38 @@ private slots:
                 sizeBefore = box->size();
                 active = makeActive(box);
                 okFocusedFirst = QApplication::focusWidget() == ok;
-                // A drag over the start of the text selects it, and the focus stays on OK.
-                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                    const QPoint from(1, label->fontMetrics().height() / 2);
-                    QTest::mousePress(label, Qt::LeftButton, {}, from);
-                    QTest::mouseMove(label, from + QPoint(30, 0));
-                    QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
-                    selected = label->selectedText();
+                QTextEdit* view = boxTextView(box);
+                if (view == nullptr) {
+                    return;
                 }
-                // The copy key takes the whole text all the same.
-                QTest::keySequence(QApplication::focusWidget(), QKeySequence(QKeySequence::Copy));
-                copied = QGuiApplication::clipboard()->text();
-                okFocusedAfter = QApplication::focusWidget() == ok;
+                // A drag over the start of the text selects it, and the focus stays on OK.
+                QWidget* surface = view->viewport();
+                const QPoint from(1, view->fontMetrics().height() / 2);
+                QTest::mousePress(surface, Qt::LeftButton, {}, from);
+                QTest::mouseMove(surface, from + QPoint(30, 0));
+                QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(30, 0));
+                dragged = view->textCursor().selectedText();
+                okFocusedAfterDrag = QApplication::focusWidget() == ok;
+                copiedDrag = copy();
+                // A click clears the selection: the copy key takes the whole text again.
+                QTest::mouseClick(surface, Qt::LeftButton, {}, from);
+                copiedWhole = copy();
+
+                // Tab from OK reaches the text, with the caret at its start.
+                press(Qt::Key_Tab);
+                caretInText = focused() == view && view->textCursor().position() == 0;
+                if (lines.size() > 1) {
+                    press(Qt::Key_Down);
+                    caretMovedALine = view->textCursor().blockNumber() == 1;
+                    press(Qt::Key_Up);
+                }
+                press(Qt::Key_Down, Qt::ShiftModifier);
+                copiedLine = copy();
+                press(Qt::Key_Left);
+                copiedInText = copy();
                 sizeAfter = box->size();
+                press(closeKey);
+                closedFromText = !box->isVisible();
             },
             static_cast<Qt::Key>(closeKey));
         QTest::mouseClick(trigger, Qt::LeftButton);
@@ -659,22 +838,29 @@ private slots:
         QCOMPARE(icon, QMessageBox::NoIcon);
         QVERIFY(active);
         QVERIFY(okFocusedFirst);
-        QVERIFY2(!selected.isEmpty() && expected.startsWith(selected), qPrintable(selected));
-        QCOMPARE(copied, expected);
-        QVERIFY(!copied.contains(QLatin1Char('\r')));
-        QVERIFY(okFocusedAfter);
+        QVERIFY2(!dragged.isEmpty() && expected.startsWith(dragged), qPrintable(dragged));
+        QVERIFY(okFocusedAfterDrag);
+        QCOMPARE(copiedDrag, dragged);
+        QCOMPARE(copiedWhole, expected);
+        QVERIFY(!copiedWhole.contains(QLatin1Char('\r')));
+        QVERIFY(caretInText);
+        QVERIFY(caretMovedALine);
+        // Shift+Down selects the first line with its line end; a one-line text, to its end.
+        QCOMPARE(copiedLine, lines.size() > 1 ? lines[0] + QLatin1Char('\n') : expected);
+        QCOMPARE(copiedInText, expected);
         QCOMPARE(sizeAfter, sizeBefore);
+        QVERIFY(closedFromText);
         if (kind == QLatin1String("table")) {
             // Each of the 20 rows pastes into a spreadsheet as three cells.
-            const QStringList lines = copied.split(QLatin1Char('\n'));
-            QCOMPARE(lines.size(), 23); // header, empty line, 20 rows, after the last line end
+            const QStringList pasted = copiedWhole.split(QLatin1Char('\n'));
+            QCOMPARE(pasted.size(), 23); // header, empty line, 20 rows, after the last line end
             for (int row = 1; row <= 20; ++row) {
-                const QStringList cells = lines[row + 1].split(QLatin1Char('\t'));
+                const QStringList cells = pasted[row + 1].split(QLatin1Char('\t'));
                 QCOMPARE(cells.size(), 3);
                 QCOMPARE(cells[0], QString::number(row));
             }
         }
-        // Another program gets the same text from the clipboard, after the box is gone.
+        // Another program gets the last copy from the clipboard, after the box is gone.
         QCOMPARE(clipboardSeenFromOutside(), expected);
     }
 
@@ -915,6 +1101,112 @@ private slots:
         }
     }
 
+    // A screen reader speaks the control that takes the focus. After Calcular that is
+    // Tabela, whose description then holds the result in words; withdrawn, Tabela says when
+    // it is available again. The summary line keeps its asterisks and is described without
+    // them.
+    void screenReaderHearsTheResultWhenTabelaTakesTheFocus() {
+        if (!AccessibilityLog::bridgeActive()) {
+            QSKIP("no accessibility bridge: tests/ui/accessibility_test.sh runs this test");
+        }
+        const Separators separators = separatorsOf(QLocale::system());
+        Harness h(separators);
+        const QString unavailable =
+            QStringLiteral("Disponível logo depois de um cálculo, até o foco sair deste botão.");
+        QAccessibleInterface* tabela =
+            QAccessible::queryAccessibleInterface(h.get(Control::Tabela));
+        QCOMPARE(tabela->text(QAccessible::Description), unavailable);
+        QVERIFY(showActive(h.window));
+        AccessibilityLog log;
+        QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
+        fill(h, "10000", "2", "24");
+        QTest::mouseClick(h.get(Control::Calcular), Qt::LeftButton);
+        QCOMPARE(focusedName(), QStringLiteral("Tabela"));
+
+        auto number = [&](const char* en_us) {
+            return QString::fromStdString(test_support::in(separators, en_us));
+        };
+        const QString words =
+            QStringLiteral("Prestação %1. Total %2, juros %3, taxa anual %4 %")
+                .arg(number("528.71"), number("12,689.04"), number("2,689.04"), number("26.82"));
+        const QList<HeardEvent> focus = AccessibilityLog::about("Tabela", QAccessible::Focus);
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus[0].role, QAccessible::Button);
+        QCOMPARE(focus[0].name, QStringLiteral("Tabela"));
+        QCOMPARE(focus[0].description, words);
+
+        auto* resultados = h.field(Control::Resultados);
+        QCOMPARE(resultados->text(),
+                 QString::fromStdString(test_support::in(
+                     separators, "Total=12,689.04****Juros=2,689.04****Taxa Anual=26.82%")));
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(resultados);
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Mais Resultados"));
+        QCOMPARE(line->text(QAccessible::Description), words.mid(words.indexOf("Total")));
+
+        // Withdrawn: the words go, and Limpar takes the focus.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Limpar"));
+        QVERIFY(!h.get(Control::Tabela)->isEnabled());
+        QCOMPARE(tabela->text(QAccessible::Description), unavailable);
+        QCOMPARE(AccessibilityLog::about("Limpar", QAccessible::Focus).size(), 1);
+
+        // Limpar puts the date back, which reads as it is shown.
+        QTest::mouseClick(h.get(Control::Limpar), Qt::LeftButton);
+        QCOMPARE(line->text(QAccessible::Description), QString());
+    }
+
+    // In the table's box, Tab from OK reaches the table, named as such, and each arrow key
+    // moves the caret a line, which the screen reader reads; the summary of the help box
+    // likewise.
+    void screenReaderReadsTheTableLineByLine() {
+        if (!AccessibilityLog::bridgeActive()) {
+            QSKIP("no accessibility bridge: tests/ui/accessibility_test.sh runs this test");
+        }
+        const Separators separators = separatorsOf(QLocale::system());
+        Harness h(separators, /*realBoxes=*/true);
+        QVERIFY(showActive(h.window));
+        calculate(h, separators);
+        const QStringList lines =
+            displayText(instalment_table(h.textOf(Control::Financiamento).toStdString(),
+                                         h.textOf(Control::Juros).toStdString(), 0, separators))
+                .split(QLatin1Char('\n'));
+        AccessibilityLog log;
+        test_support::BoxCloser closer;
+        expectRealBox();
+        closer.start([&](QMessageBox* box) {
+            if (makeActive(box)) {
+                press(Qt::Key_Tab);
+                for (int i = 0; i < 4; ++i) {
+                    press(Qt::Key_Down);
+                }
+            }
+        });
+        QTest::mouseClick(h.get(Control::Tabela), Qt::LeftButton);
+        QCOMPARE(closer.seen(), 1);
+        QVERIFY(!closer.forced());
+
+        const QList<HeardEvent> focus =
+            AccessibilityLog::about("vantelo_box_text", QAccessible::Focus);
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus[0].role, QAccessible::EditableText);
+        QCOMPARE(focus[0].name, QStringLiteral("Tabela de prestações"));
+        QVERIFY2(focus[0].description.startsWith("Prestação e total para prazos de 1 a 20 meses"),
+                 qPrintable(focus[0].description));
+        QStringList heard;
+        for (const HeardEvent& moved :
+             AccessibilityLog::about("vantelo_box_text", QAccessible::TextCaretMoved)) {
+            heard << moved.line;
+        }
+        // The first line at the caret's start, then one line for each arrow key.
+        QVERIFY2(heard.size() >= 4, qPrintable(heard.join(" | ")));
+        heard = heard.mid(heard.size() - 4);
+        for (QString& text : heard) {
+            text.remove(QLatin1Char('\n'));
+        }
+        QCOMPARE(heard, QStringList({lines[1], lines[2], lines[3], lines[4]}));
+        QVERIFY(lines[2].startsWith(QStringLiteral("1\t")));
+    }
+
     // The window's operations refuse what the real controls cannot do.
     void operationsRefuseWhatCannotBeDone() {
         Harness h;
@@ -1031,11 +1323,12 @@ private:
         }
     }
 
-    static void calculate(Harness& h) {
+    static void calculate(Harness& h, const Separators& separators = en_us_separators) {
         QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
         fill(h, "10000", "2", "24");
         QTest::mouseClick(h.get(Control::Calcular), Qt::LeftButton);
-        QCOMPARE(h.textOf(Control::Prestação), QStringLiteral("528.71"));
+        QCOMPARE(h.textOf(Control::Prestação),
+                 QString::fromStdString(test_support::in(separators, "528.71")));
     }
 
     // Runs the program's event loop until the last window closes; a watchdog ends it

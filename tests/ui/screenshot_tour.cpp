@@ -45,11 +45,32 @@ bool shootBox(QWidget* button, const QString& path) {
     return closer.seen() == 1 && saved;
 }
 
+// A dark theme as the desktop's dark themes colour a window, on the Fusion style.
+void useDarkTheme() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7f, 0x7f, 0x7f));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7f, 0x7f, 0x7f));
+    QApplication::setPalette(palette);
+}
+
 } // namespace
 
+// Usage: screenshot_tour [OUTPUT_DIR [dark]]
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     vantelo::useFontSubstitutes();
+    if (argc > 2 && QByteArray(argv[2]) == "dark") {
+        useDarkTheme();
+    }
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     QDir().mkpath(out.path());
 

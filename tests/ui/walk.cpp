@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextEdit>
 #include <QtTest>
 #include <span>
 
@@ -448,11 +448,11 @@ Action Walk::clickOk(QMessageBox* box) {
 }
 
 Action Walk::clickBoxText(QMessageBox* box) {
-    const QWidget* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (label == nullptr) {
+    const QTextEdit* view = boxTextView(box);
+    if (view == nullptr) {
         return clickOk(box);
     }
-    return Click{QStringLiteral("text"), pointIn(label)};
+    return Click{QStringLiteral("text"), pointIn(view->viewport())};
 }
 
 Action Walk::closeWindow(QMessageBox*) {

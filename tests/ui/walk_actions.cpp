@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+
+#include "ui/message_box.h"
 
 namespace vantelo::walk {
 namespace {
@@ -126,8 +128,8 @@ QWidget* clickTarget(const QString& name, QWidget* window, QMessageBox* box) {
         return box != nullptr ? box->button(QMessageBox::Ok) : nullptr;
     }
     if (name == QLatin1String("text")) {
-        return box != nullptr ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))
-                              : nullptr;
+        QTextEdit* view = box != nullptr ? boxTextView(box) : nullptr;
+        return view != nullptr ? view->viewport() : nullptr;
     }
     if (window == nullptr) {
         return nullptr;
