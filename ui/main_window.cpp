@@ -52,8 +52,7 @@ QRect toPixels(Twips twips) {
     return QRect(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
 }
 
-// The family is asked for by name; main() maps it to a face with the same metrics where
-// it is missing.
+// The window's face, or where it is missing one with its metrics (windowFaceFamily).
 QFont controlFont(qreal points, bool bold) {
     QFont font(windowFaceFamily());
     font.setPointSizeF(points);

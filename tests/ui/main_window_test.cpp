@@ -155,10 +155,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        qtTranslated_ = installQtTranslations(*qApp, QLocale::system());
-        useFontSubstitutes();
-    }
+    void initTestCase() { qtTranslated_ = installQtTranslations(*qApp, QLocale::system()); }
 
     void cleanup() {
         // No window or box may outlive its test.

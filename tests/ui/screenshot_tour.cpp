@@ -49,7 +49,6 @@ bool shootBox(QWidget* button, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    vantelo::useFontSubstitutes();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     QDir().mkpath(out.path());
 
