@@ -28,7 +28,6 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vantelo"));
     const QLocale locale = QLocale::system();
     vantelo::installQtTranslations(app, locale);
-    vantelo::useFontSubstitutes();
 
     vantelo::MainWindow window(vantelo::separatorsOf(locale), [locale] {
         return vantelo::dateText(locale, QDateTime::currentDateTime()).toStdString();

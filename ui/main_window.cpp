@@ -41,6 +41,34 @@ QIcon programIcon() {
     return icon;
 }
 
+// A window manager shows the icon once the window is on screen: the images are decoded once
+// the window has drawn itself, not while it is built, before anything shows.
+class IconAfterFirstPaint : public QObject {
+public:
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            // Queued: the paint and its flush to the screen come first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    window_->setWindowIcon(programIcon());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 // Places and sizes are kept in twips as the window was designed; 15 twips make one
 // device-independent pixel, so the window scales with the display's density.
 struct Twips {
@@ -52,8 +80,7 @@ QRect toPixels(Twips twips) {
     return QRect(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
 }
 
-// The family is asked for by name; main() maps it to a face with the same metrics where
-// it is missing.
+// The window's face, or where it is missing one with its metrics (windowFaceFamily).
 QFont controlFont(qreal points, bool bold) {
     QFont font(windowFaceFamily());
     font.setPointSizeF(points);
@@ -240,7 +267,7 @@ MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter pre
       separators_(std::move(separators)), now_(std::move(now)), present_(std::move(present)) {
     setObjectName(QStringLiteral("Vantelo"));
     setWindowTitle(qs(command_title));
-    setWindowIcon(programIcon());
+    new IconAfterFirstPaint(this);
     resize(toPixels({0, 0, 6375, 5055}).size());
     createControls();
     bindEvents();

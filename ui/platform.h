@@ -26,12 +26,9 @@ std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments);
 
 // The family the window asks for. Its face is "MS Sans Serif"; on Windows that one is a
 // bitmap face, which does not grow with the display's scale, so the scalable face of the
-// same design and metrics that Windows ships is asked for where it is installed.
+// same design and metrics that Windows ships is asked for where it is installed. On Linux
+// it is missing, and the usual fallback is wide enough to clip the captions: Liberation
+// Sans, which has its metrics, is asked for.
 QString windowFaceFamily();
-
-// On Linux "MS Sans Serif" is missing, and the usual fallback is wide enough to clip the
-// captions: Liberation Sans, which has its metrics, takes its place. Call once the
-// application exists, before any text is laid out.
-void useFontSubstitutes();
 
 } // namespace vantelo

@@ -1,6 +1,4 @@
-#include <QFont>
 #include <QtGlobal>
-#include <fontconfig/fontconfig.h>
 
 #include "ui/platform.h"
 
@@ -25,29 +23,10 @@ std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments) {
 }
 
 QString windowFaceFamily() {
-    return QStringLiteral("MS Sans Serif");
-}
-
-void useFontSubstitutes() {
-    // Told to fontconfig rather than to Qt: given a substitute of its own, Qt also sorts every
-    // installed font for the substitute's fallbacks as soon as it loads it. Fontconfig puts
-    // the substitute first among the fonts for the missing family, where Qt looks next.
-    static constexpr char rules[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <alias binding="same">
-    <family>MS Sans Serif</family>
-    <accept><family>Liberation Sans</family></accept>
-  </alias>
-</fontconfig>
-)";
-    FcConfig* const config = FcConfigGetCurrent();
-    if (config == nullptr ||
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules), FcFalse) ==
-            FcFalse) {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Liberation Sans"));
-    }
+    // Liberation Sans has the metrics of "MS Sans Serif", which is missing here. Asked for by
+    // name, it is found at once: for a missing family Qt first sorts every installed font
+    // to find its fallbacks.
+    return QStringLiteral("Liberation Sans");
 }
 
 } // namespace vantelo

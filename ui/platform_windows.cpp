@@ -76,8 +76,4 @@ QString windowFaceFamily() {
     return family;
 }
 
-void useFontSubstitutes() {
-    // Windows has the window's face, or its scalable twin (windowFaceFamily).
-}
-
 } // namespace vantelo

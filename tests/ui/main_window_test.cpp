@@ -254,10 +254,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        qtTranslated_ = installQtTranslations(*qApp, QLocale::system());
-        useFontSubstitutes();
-    }
+    void initTestCase() { qtTranslated_ = installQtTranslations(*qApp, QLocale::system()); }
 
     void cleanup() {
         // No window or box may outlive its test.
@@ -292,20 +289,21 @@ private slots:
         QVERIFY(!h.get<QRadioButton>(Control::Option1)->isChecked());
     }
 
+    // The icon comes once the window has drawn itself: its three images as they are, the
+    // 16-colour one shown at 32 pixels.
     void iconHasTheThreeImages() {
         Harness h;
+        h.window.show();
+        QTRY_VERIFY(!h.window.windowIcon().isNull());
         const QIcon icon = h.window.windowIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {32, 32}, {16, 16}}));
-        // The 16-colour image is the one shown at 32 pixels.
-        const QImage shown = icon.pixmap(QSize(32, 32)).toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                colours.insert(shown.pixel(x, y));
-            }
-        }
-        QVERIFY2(colours.size() > 2 && colours.size() <= 16,
-                 qPrintable(QString::number(colours.size())));
+        auto pixels = [](const QImage& image) {
+            return image.convertToFormat(QImage::Format_ARGB32);
+        };
+        QCOMPARE(pixels(icon.pixmap(QSize(32, 32)).toImage()),
+                 pixels(QImage(QStringLiteral(":/icons/vantelo-32-16.png"))));
+        QCOMPARE(pixels(icon.pixmap(QSize(16, 16)).toImage()),
+                 pixels(QImage(QStringLiteral(":/icons/vantelo-16-16.png"))));
     }
 
     void controlsStandWhereTheWindowIsDrawn_data() {

@@ -67,7 +67,6 @@ void useDarkTheme() {
 // Usage: screenshot_tour [OUTPUT_DIR [dark]]
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    vantelo::useFontSubstitutes();
     if (argc > 2 && QByteArray(argv[2]) == "dark") {
         useDarkTheme();
     }

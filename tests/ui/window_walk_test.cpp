@@ -62,7 +62,6 @@ class WindowWalkTest : public QObject {
 private slots:
     void initTestCase() {
         installQtTranslations(*qApp, QLocale::system());
-        useFontSubstitutes();
         dropFontCoverageWarnings();
     }
 
