@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Builds the Qt that the Windows build of Vantelo needs (Core, Gui, Widgets, Test, the
+# windows platform plugin and style) from Debian's own qt6-base source, cross-compiled
+# with MinGW-w64, and prints the folder it is installed in. The build is kept in a cache
+# folder outside the checkout, keyed by what goes into it (the source version, the
+# configure line, the toolchain file and compiler), and reused while none of them changes.
+# The first run takes about half an hour on two cores; the next ones, a second.
+# Usage: scripts/windows/build-qt.sh        (the Qt prefix is the last line printed)
+# Environment: VANTELO_CACHE (default ${XDG_CACHE_HOME:-~/.cache}/vantelo)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+checkout=$PWD
+
+scripts/ensure-packages.sh \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
+    cmake ninja-build perl python3 dpkg-dev qt6-base-dev qt6-base-dev-tools
+
+cache=${VANTELO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantelo}
+mkdir -p "$cache"
+
+# The host tools (moc, rcc, uic) must be the version of the source built here.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+upstream=${host_version%%-*}
+upstream=${upstream%%+*}
+
+toolchain="$checkout/cmake/x86_64-w64-mingw32.cmake"
+configure_line=(
+    -release -shared -optimize-size
+    -xplatform win32-g++ -qt-host-path /usr
+    -nomake examples -nomake tests -nomake benchmarks
+    -no-opengl -no-dbus -no-feature-vulkan
+    -no-feature-sql -no-feature-network -no-feature-xml -no-feature-printsupport
+    -no-feature-concurrent
+    -no-gif -no-ico -no-libjpeg
+    # Debian's +dfsg source has no wintab, and its patches turn androiddeployqt on.
+    -no-feature-tabletevent -no-feature-androiddeployqt
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+)
+compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -1)
+key=$(printf '%s\n' "$host_version" "${configure_line[*]}" "$compiler_version" \
+    "$(cat "$toolchain")" | sha256sum | cut -c1-12)
+prefix="$cache/qt-$upstream-windows-$key"
+
+if [[ -f "$prefix/.complete" ]]; then
+    echo "Qt for Windows from the cache:"
+    echo "$prefix"
+    exit 0
+fi
+
+# The source: Debian's qt6-base at the version of the host tools, patches applied. apt
+# fetches sources only where a deb-src entry exists: add one for the Debian archive that
+# is already configured, beside its deb entry.
+source_dir="$cache/qt6-base-$host_version"
+if [[ ! -f "$source_dir/configure" ]]; then
+    sudo_cmd=()
+    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+    fetch=$(mktemp -d "$cache/fetch.XXXXXX")
+    chmod 755 "$fetch" # apt downloads as its own user where it can read
+    if ! (cd "$fetch" && apt-get source --download-only --print-uris "qt6-base=$host_version" \
+        >/dev/null 2>&1); then
+        for sources in /etc/apt/sources.list.d/*.sources; do
+            [[ -f "$sources" ]] || continue
+            if grep -q '^Types: deb$' "$sources" && grep -q '/debian/\?$' "$sources"; then
+                echo "Adding deb-src beside deb in $sources"
+                "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+            fi
+        done
+        if [[ -f /etc/apt/sources.list ]] && grep -q '^deb .*/debian' /etc/apt/sources.list &&
+            ! grep -q '^deb-src ' /etc/apt/sources.list; then
+            echo "Adding deb-src lines for the deb lines of /etc/apt/sources.list"
+            sed -n 's/^deb \(.*\/debian.*\)$/deb-src \1/p' /etc/apt/sources.list |
+                "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/vantelo-deb-src.list >/dev/null
+        fi
+        "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    fi
+    (cd "$fetch" && apt-get source -qq "qt6-base=$host_version" >/dev/null)
+    rm -rf "$source_dir"
+    mv "$fetch"/qt6-base-*/ "$source_dir"
+    rm -rf "$fetch"
+fi
+
+build="$cache/build-qt-$key"
+rm -rf "$build" "$prefix"
+mkdir -p "$build"
+start=$(date +%s)
+(
+    cd "$build"
+    "$source_dir/configure" -prefix "$prefix" "${configure_line[@]}" -- \
+        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 ||
+        { tail -50 configure.log >&2; exit 1; }
+    cmake --build . --parallel "$(nproc)" >build.log 2>&1 || { tail -80 build.log >&2; exit 1; }
+    cmake --install . >install.log 2>&1
+)
+rm -rf "$build"
+touch "$prefix/.complete"
+echo "Qt for Windows built in $(($(date +%s) - start)) s:"
+echo "$prefix"
