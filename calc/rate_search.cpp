@@ -37,6 +37,12 @@ constexpr double spreadsheet_start = 0.1;
 struct Summed {
     double value = 0;
     double size = 0;
+
+    // Zero within the rounding of its terms: the terms' exponentials are rounded by libm,
+    // which may round two equal terms apart by a unit in the last place.
+    bool vanishes() const {
+        return std::fabs(value) <= 8 * std::numeric_limits<double>::epsilon() * size;
+    }
 };
 
 // An objective that counts its evaluations, as a solver counts its own, in a count that
@@ -521,9 +527,7 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
             ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
             : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
     const Summed at_turning = f.summed(turning);
-    const bool touches =
-        std::fabs(at_turning.value) <= 8 * std::numeric_limits<double>::epsilon() * at_turning.size;
-    if (at_turning.value == 0 || (touches && !opposite(range.fa, range.fb))) {
+    if (at_turning.value == 0 || (at_turning.vanishes() && !opposite(range.fa, range.fb))) {
         roots.add(turning);
         return roots;
     }
@@ -548,11 +552,13 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     Counted slope(RelationSlope{nper, pmt, fv, due, scale}, evaluations);
     const bool zero_is_a_root = pays_back_at_no_interest(nper, pmt, pv, fv);
     if (zero_is_a_root) {
-        const double above = f(0.5);
-        if (above == 0) {
-            const double below = f(-0.5);
-            if (below == 0) {
-                search_failed(call, "every rate fits", f, {-0.5, 0.5, below, above},
+        // With 0 a root, at most one more: a relation that also vanishes on both sides of 0
+        // vanishes everywhere (for one payment of 5 against a future value of 5, say).
+        const Summed above = f.summed(0.5);
+        if (above.vanishes()) {
+            const Summed below = f.summed(-0.5);
+            if (below.vanishes()) {
+                search_failed(call, "every rate fits", f, {-0.5, 0.5, below.value, above.value},
                               Cause::EveryValueFits);
             }
         }

@@ -58,11 +58,14 @@ TEST(Annuity, TheFourFunctionsInvertEachOther) {
 
 TEST(Annuity, TinyRatesKeepTheirPrecision) {
     // (1+r)^n − 1 by expm1/log1p: at 1e-12 a month the payment differs from the
-    // interest-free one in its sixth significant digit, and that digit must be right.
+    // interest-free one in its sixth significant digit, and that digit must be right, to two
+    // units in the last place of the payment (libm's exp may round either way). A payment
+    // formed with pow(1 + r, n) would be off by about 2e-14.
     const double r = 1e-12;
     const double zero_rate = payment(0, 360, -360000, 0, 0);
     const double tiny = payment(r, 360, -360000, 0, 0);
-    EXPECT_NEAR((tiny - zero_rate) / zero_rate, 180.5 * r, 1e-16);
+    const double ulp = std::nextafter(zero_rate, INFINITY) - zero_rate;
+    EXPECT_NEAR((tiny - zero_rate) / zero_rate, 180.5 * r, 2 * ulp / zero_rate);
     EXPECT_NEAR(rate(360, -tiny, 360000, 0, 0), r, 1e-16);
 }
 

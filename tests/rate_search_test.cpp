@@ -148,9 +148,10 @@ TEST(RateSearch, AFailureSaysTheBracketTheValuesAtItsEndsAndTheEvaluations) {
     EXPECT_LT(below.fa, 0);
 
     // Nothing lent and one payment of 5 against a future value of 5: every rate fits.
+    // Zero within the rounding of the two terms, which libm may round apart.
     const Failure every = failure_of(1, -5, 0, 5, 0, "every rate fits");
-    EXPECT_EQ(every.fa, 0);
-    EXPECT_EQ(every.fb, 0);
+    EXPECT_LE(std::fabs(every.fa), 1e-15);
+    EXPECT_LE(std::fabs(every.fb), 1e-15);
     EXPECT_EQ(every.evaluations, 2);
 }
 
