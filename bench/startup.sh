@@ -23,7 +23,7 @@ extras=("${@:2}")
 
 if [[ "${STARTUP_ON_XVFB:-}" != 1 ]]; then
     scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libbenchmark-dev \
-        libfontconfig-dev qt6-base-dev fonts-dejavu-core fonts-liberation xvfb xauth
+        qt6-base-dev fonts-dejavu-core fonts-liberation xvfb xauth
     cmake -S . -B build-startup -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTELO_BUILD_TESTS=OFF \
         >/dev/null
     cmake --build build-startup --target vantelo label_window bare_window first_paint_plugin

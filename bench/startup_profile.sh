@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ "${STARTUP_ON_XVFB:-}" != 1 ]]; then
-    scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libbenchmark-dev libfontconfig-dev \
+    scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libbenchmark-dev \
         qt6-base-dev fonts-dejavu-core fonts-liberation xvfb xauth valgrind
     # With debug information, so that inlined functions keep their names.
     cmake -S . -B build-profile -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

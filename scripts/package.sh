@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 # The build dependencies of debian/control, and the tools that build a package.
 scripts/ensure-packages.sh \
-    build-essential dpkg-dev debhelper cmake ninja-build libboost-dev libfontconfig-dev \
+    build-essential dpkg-dev debhelper cmake ninja-build libboost-dev \
     qt6-base-dev
 
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)

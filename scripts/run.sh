@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libfontconfig-dev qt6-base-dev \
+scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev qt6-base-dev \
     qt6-translations-l10n fonts-liberation
 
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=${1:-build/screenshots}
-scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libgtest-dev libfontconfig-dev \
+scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libgtest-dev \
     qt6-base-dev fonts-liberation xvfb xauth openbox
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh \
     g++ cmake ninja-build pkg-config libboost-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    libfontconfig-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation \
+    qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation \
     xvfb xauth xclip dbus-daemon at-spi2-core x11-utils openbox imagemagick \
     debhelper lintian man-db \
     desktop-file-utils appstream

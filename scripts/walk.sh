@@ -30,7 +30,7 @@ else
     count=$2
 fi
 
-scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libfontconfig-dev libgtest-dev \
+scripts/ensure-packages.sh g++ cmake ninja-build libboost-dev libgtest-dev \
     libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-liberation xvfb xauth
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
