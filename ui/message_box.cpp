@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
@@ -11,10 +12,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 #include "procedures/help.h"
 
@@ -81,6 +86,38 @@ protected:
     }
 };
 
+// The default tab stops, every 80 pixels, align the cells of a column only while each cell
+// ends before the column's stop: a wider one (the first row's instalment of the table, in
+// some faces) sends the rest of its line one stop further than the other lines. Each
+// column's stop is put where the default puts it, or just past the column's widest cell.
+QTextOption boxTextOption(const QString& text, const QFont& font) {
+    QTextOption option;
+    const QFontMetricsF metrics(font);
+    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    QList<QStringList> lines;
+    qsizetype columns = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        lines.append(line.split(QLatin1Char('\t')));
+        columns = std::max(columns, lines.back().size());
+    }
+    QList<QTextOption::Tab> stops;
+    qreal start = 0;
+    for (qsizetype column = 0; column + 1 < columns; ++column) {
+        qreal end = start;
+        for (const QStringList& cells : lines) {
+            if (column + 1 < cells.size()) {
+                end = std::max(end, start + metrics.horizontalAdvance(cells[column]));
+            }
+        }
+        const qreal byDefault =
+            (std::floor(start / option.tabStopDistance()) + 1) * option.tabStopDistance();
+        start = end < byDefault ? byDefault : end + gap;
+        stops.append(QTextOption::Tab(start, QTextOption::LeftTab));
+    }
+    option.setTabs(stops);
+    return option;
+}
+
 // The label's place in the box taken by a read-only view of the same text, drawn as the
 // label draws it: same font and colours, no frame, no margin, no wrapping, at the label's
 // size. Its caret and line-by-line reading are what a screen reader needs.
@@ -96,6 +133,12 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
     view->setFocusPolicy(Qt::TabFocus);
     view->setTabChangesFocus(true);
     view->setLineWrapMode(QTextEdit::NoWrap);
+    // The document lays out each block with its own format's tab stops.
+    QTextBlockFormat tabStops;
+    tabStops.setTabPositions(boxTextOption(text, view->font()).tabs());
+    QTextCursor all(view->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(tabStops);
     view->setFrameShape(QFrame::NoFrame);
     view->setContextMenuPolicy(label->contextMenuPolicy());
     view->document()->setDocumentMargin(0);
@@ -132,9 +175,11 @@ QString displayText(std::string_view text) {
 
 qreal naturalWidth(const QString& text, const QFont& font) {
     qreal widest = 0;
+    const QTextOption option = boxTextOption(text, font);
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         // Laid out as the box lays out its text, tab stops included.
         QTextLayout layout(line, font);
+        layout.setTextOption(option);
         layout.beginLayout();
         QTextLine textLine = layout.createLine();
         textLine.setLineWidth(1e6);

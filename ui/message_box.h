@@ -20,7 +20,7 @@ using MessagePresenter =
 // The procedures end lines with a lone CR or with CR LF; Qt breaks lines only on LF.
 QString displayText(std::string_view text);
 
-// The width of the widest line of a text laid out in the font, TABs at the default stops.
+// The width of the widest line of a text laid out in the font, TABs at the box's stops.
 qreal naturalWidth(const QString& text, const QFont& font);
 
 // A box with the OK button only, no icon anywhere (the style would give the OK button

@@ -14,11 +14,14 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTranslator>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
@@ -687,12 +690,12 @@ private slots:
             format = box->textFormat();
             // Wide enough that no row of the table wraps or scrolls.
             if (QTextEdit* view = boxTextView(box)) {
-                QTextDocument unwrapped;
-                unwrapped.setDefaultFont(view->font());
-                unwrapped.setDocumentMargin(0); // as a label lays out its text
-                unwrapped.setPlainText(text);
-                rowsWrapped = view->width() < unwrapped.idealWidth() ||
-                              view->height() < unwrapped.size().height() ||
+                // The view's text, tab stops included, laid out without a width.
+                const std::unique_ptr<QTextDocument> unwrapped(view->document()->clone());
+                unwrapped->setTextWidth(-1);
+                QCOMPARE(unwrapped->toPlainText(), text);
+                rowsWrapped = view->width() < unwrapped->idealWidth() ||
+                              view->height() < unwrapped->size().height() ||
                               view->horizontalScrollBar()->isVisible() ||
                               !box->rect().contains(view->geometry());
             }
@@ -722,6 +725,52 @@ private slots:
         QVERIFY(reactivate(h.window));
         QTRY_COMPARE(focused(), tabela);
         QVERIFY(tabela->isEnabled());
+    }
+
+    // The table's columns line up in every row, whatever the face: a first instalment
+    // wider than the others (10.200,00 against 5.150,50) must not send its total one tab
+    // stop further right. Faces and sizes beyond the window's own stand for other systems'.
+    void tableColumnsLineUpInAnyFace() {
+        const QFont before = QApplication::font();
+        const QString faces[] = {windowFaceFamily(), QStringLiteral("DejaVu Sans")};
+        const char* amounts[] = {"10,000.00", "1,000,000.00", "99.00"};
+        for (const QString& face : faces) {
+            for (const double points : {8.25, 9.0, 12.0}) {
+                QFont font(face);
+                font.setPointSizeF(points);
+                QApplication::setFont(font);
+                for (const char* amount : amounts) {
+                    const QString text =
+                        displayText(instalment_table(amount, "2.00", 0, en_us_separators));
+                    const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo"));
+                    const QTextEdit* view = boxTextView(box.get());
+                    QVERIFY(view != nullptr);
+                    // The x at which each row's cells start, after its first and second TAB.
+                    QList<qreal> starts[2];
+                    for (QTextBlock block = view->document()->firstBlock(); block.isValid();
+                         block = block.next()) {
+                        const QStringList cells = block.text().split(QLatin1Char('\t'));
+                        if (cells.size() != 3) {
+                            continue;
+                        }
+                        const QTextLine line = block.layout()->lineAt(0);
+                        starts[0] << line.cursorToX(int(cells[0].size() + 1));
+                        starts[1] << line.cursorToX(int(cells[0].size() + cells[1].size() + 2));
+                    }
+                    QCOMPARE(starts[0].size(), 20);
+                    for (const QList<qreal>& column : starts) {
+                        const auto [low, high] = std::minmax_element(column.begin(), column.end());
+                        QVERIFY2(*low == *high, qPrintable(QStringLiteral("%1 %2 pt, %3: %4 to %5")
+                                                               .arg(face)
+                                                               .arg(points)
+                                                               .arg(amount)
+                                                               .arg(*low)
+                                                               .arg(*high)));
+                    }
+                }
+            }
+        }
+        QApplication::setFont(before);
     }
 
     void everyBoxCopiesItsSelectionOrWholeText_data() {
