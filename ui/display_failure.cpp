@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/platform.h"
+
 namespace vantelo {
 
 namespace {
@@ -21,13 +23,12 @@ void endOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const 
     // that cannot be opened. Nothing of the program runs yet, so it ends at once.
     const QString display = qEnvironmentVariable("DISPLAY");
     const QString text =
-        QStringLiteral(
-            "%1: não foi possível abrir a janela: a tela gráfica%2 não respondeu, ou a "
-            "plataforma gráfica pedida não está disponível.\n"
-            "Inicie o programa numa sessão gráfica, ou numa tela virtual com xvfb-run.\n")
+        QStringLiteral("%1: não foi possível abrir a janela: a tela gráfica%2 não respondeu, ou a "
+                       "plataforma gráfica pedida não está disponível.\n")
             .arg(QCoreApplication::applicationName(),
-                 display.isEmpty() ? QString() : QStringLiteral(" %1").arg(display));
-    std::fputs(text.toLocal8Bit().constData(), stderr);
+                 display.isEmpty() ? QString() : QStringLiteral(" %1").arg(display)) +
+        displayFailureAdvice();
+    writeText(stderr, text);
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -24,6 +24,10 @@ bool writeText(std::FILE* stream, const QString& text);
 // would end the program with its own: on Linux, no display named anywhere.
 std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments);
 
+// What the person can do when the window could not open: the line that follows the
+// message that says so.
+QString displayFailureAdvice();
+
 // The family the window asks for. Its face is "MS Sans Serif"; on Windows that one is a
 // bitmap face, which does not grow with the display's scale, so the scalable face of the
 // same design and metrics that Windows ships is asked for where it is installed. On Linux

@@ -22,6 +22,11 @@ std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments) {
                                 qEnvironmentVariable("WAYLAND_DISPLAY"));
 }
 
+QString displayFailureAdvice() {
+    return QStringLiteral(
+        "Inicie o programa numa sessão gráfica, ou numa tela virtual com xvfb-run.\n");
+}
+
 QString windowFaceFamily() {
     // Liberation Sans has the metrics of "MS Sans Serif", which is missing here. Asked for by
     // name, it is found at once: for a missing family Qt first sorts every installed font

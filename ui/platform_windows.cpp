@@ -69,6 +69,13 @@ std::optional<CommandLineAnswer> refusalToStart(const QStringList&) {
     return std::nullopt;
 }
 
+QString displayFailureAdvice() {
+    // Windows always has its desktop: what fails is the platform plug-in, missing from a
+    // folder copied in part.
+    return QStringLiteral("Confira se a pasta platforms, com o arquivo qwindows.dll, está na "
+                          "pasta do programa, ou instale o Vantelo de novo.\n");
+}
+
 QString windowFaceFamily() {
     static const QString family = QFontDatabase::hasFamily(QStringLiteral("Microsoft Sans Serif"))
                                       ? QStringLiteral("Microsoft Sans Serif")
