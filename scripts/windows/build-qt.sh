@@ -13,7 +13,8 @@ checkout=$PWD
 
 scripts/ensure-packages.sh \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
-    cmake ninja-build perl python3 dpkg-dev qt6-base-dev qt6-base-dev-tools
+    cmake ninja-build perl python3 dpkg-dev qt6-base-dev qt6-base-dev-tools \
+    qt6-translations-l10n
 
 cache=${VANTELO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantelo}
 mkdir -p "$cache"
@@ -41,7 +42,16 @@ key=$(printf '%s\n' "$host_version" "${configure_line[*]}" "$compiler_version" \
     "$(cat "$toolchain")" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$upstream-windows-$key"
 
+# Qt's own texts (the menus of a field, the buttons of a box) in the user's language: the
+# source builds none, Debian's qt6-translations-l10n has them for every Qt. Put where Qt
+# for Windows looks for them, so that the tests find them as the program finds its own.
+add_translations() {
+    mkdir -p "$prefix/translations"
+    cp -n /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
+}
+
 if [[ -f "$prefix/.complete" ]]; then
+    add_translations
     echo "Qt for Windows from the cache:"
     echo "$prefix"
     exit 0
@@ -93,6 +103,7 @@ start=$(date +%s)
     cmake --install . >install.log 2>&1
 )
 rm -rf "$build"
+add_translations
 touch "$prefix/.complete"
 echo "Qt for Windows built in $(($(date +%s) - start)) s:"
 echo "$prefix"
