@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows build's checks, run by scripts/windows/test.sh inside Wine's environment
+# (scripts/windows/with-wine.sh) on a virtual X server with a window manager.
+# Usage: wine-checks.sh DIST_BASE VERSION   (DIST_BASE: the zip's and the msi's path
+# without the extension)
+set -euo pipefail
+dist=$1
+version=$2
+wine=$VANTELO_WINE
+logs=$VANTELO_TEST_LOGS
+failures=0
+winepath_of() {
+    local path
+    path=$(realpath "$1")
+    echo "Z:${path//\//\\}"
+}
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# --- Unit and window tests ---
+# ctest runs every test program under Wine; the window tests give themselves en_US and
+# pt_BR, the unit tests run in pt_BR and again in en_US. The window tests write their logs
+# beside them (tests/ui/CMakeLists.txt).
+rm -f build-windows/tests/ui/*.log
+for locale in pt_BR.UTF-8 en_US.UTF-8; do
+    selection=()
+    [[ $locale == en_US.UTF-8 ]] && selection=(-R '^(calc|procedures|accuracy)_tests$')
+    log="$logs/ctest-$locale.log"
+    if ! LC_ALL=$locale ctest --test-dir build-windows -V "${selection[@]}" >"$log" 2>&1; then
+        grep -E "\[  FAILED  \]|tests failed" "$log" >&2 || true
+        grep -h -E "^(FAIL!|Totals:)" build-windows/tests/ui/*.log >&2 || true
+        fail "tests under Wine in $locale (log: $log)"
+    fi
+    echo "Tests under Wine, LC_ALL=$locale:"
+    # GoogleTest's closing line for each unit test program.
+    sed -n -E 's/^[0-9]+: Test command: .*\/([a-z_]+_tests)\.exe"?$/  \1/p; s/^[0-9]+: (\[  PASSED  \] .*)$/    \1/p' \
+        "$log" | grep -B1 -F '[  PASSED  ]' | grep -v -- '^--$' || true
+    if [[ $locale == pt_BR.UTF-8 ]]; then
+        # Qt Test's closing line for each window test, with what it skipped and why.
+        for qt_log in build-windows/tests/ui/*.log; do
+            echo "  $(basename "$qt_log" .log)"
+            grep -E '^(Totals:|SKIP)' "$qt_log" | sed 's/^/    /' || true
+        done
+    fi
+    grep -E "% tests passed|tests failed out of" "$log" | sed 's/^/  /'
+done
+
+# --- The command line ---
+# Answered on standard output and error without a window; the arguments read as Windows
+# holds them, in UTF-16. Lines end in CR LF, as Windows writes text to a pipe.
+exe_dir=$(mktemp -d)
+unzip -q "$dist.zip" -d "$exe_dir"
+program="$exe_dir/Vantelo/vantelo.exe"
+run() { "$wine" "$program" "$@" 2>&1 | tr -d '\r'; }
+out=$(run --version) || fail "--version exited with $?"
+[[ "$out" == "vantelo $version" ]] || fail "--version printed: $out"
+out=$(run --help) || fail "--help exited with $?"
+[[ "$out" == "Uso: vantelo [opções]"* ]] || fail "--help printed: $out"
+status=0
+out=$(run --данные) || status=$?
+[[ $status -eq 2 && "$out" == *"opção desconhecida: --данные"* ]] ||
+    fail "an unknown option outside the ANSI code page: exit $status, $out"
+# A platform that is not there: Qt's own box first (a program without a console of its
+# own shows one), then the message and exit 1, no crash.
+"$wine" "$program" -platform nenhuma >"$logs/no-platform.out" 2>&1 &
+pid=$!
+box=""
+for _ in $(seq 150); do
+    box=$(xdotool search --onlyvisible --name '^vantelo$' 2>/dev/null | head -1) || true
+    [[ -n "$box" ]] && break
+    sleep 0.2
+done
+[[ -n "$box" ]] && xdotool windowactivate --sync "$box" key Return
+status=0
+wait "$pid" || status=$?
+out=$(tr -d '\r' <"$logs/no-platform.out")
+[[ -n "$box" && $status -eq 1 && "$out" == *"não foi possível abrir a janela"*"qwindows.dll"* ]] ||
+    fail "a platform that is not there: box ${box:-none}, exit $status, $out"
+echo "Command line under Wine: --version, --help, an option in Cyrillic and a platform that"
+echo "is not there answered."
+
+# --- The program from the unzipped folder, used with the keyboard only ---
+# Types the typical loan, calculates, and copies the instalment and the summary line
+# from their fields to the clipboard, where the X server holds them for xclip.
+# calculate PROGRAM LABEL
+calculate() {
+    local program=$1 label=$2 window=""
+    "$wine" "$program" >"$logs/$label.out" 2>&1 &
+    local pid=$!
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name "^Vantelo $version\$" 2>/dev/null | head -1) || true
+        [[ -n "$window" ]] && break
+        sleep 0.2
+    done
+    if [[ -z "$window" ]]; then
+        fail "$label: no window"
+        kill "$pid" 2>/dev/null || true
+        return
+    fi
+    xdotool windowactivate --sync "$window"
+    sleep 1
+    import -window root "$logs/$label.png" 2>/dev/null || true
+    key() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.2; }
+    type() { xdotool type --delay 80 "$1"; sleep 0.2; }
+    # The mode by its arrow (round to Prestação), then Entrada, Financiamento, Juros, Meses.
+    key Up Tab Tab
+    type 10000
+    key Tab
+    type 2
+    key Tab
+    type 24
+    # Prestação, Resultados, then Calcular, pressed with the space bar.
+    key Tab Tab Tab space
+    sleep 1
+    # Calcular gave Tabela the focus; leaving it goes to Limpar. Back to the fields.
+    key shift+Tab shift+Tab shift+Tab
+    key ctrl+a ctrl+c
+    local summary instalment
+    summary=$(xclip -o -selection clipboard 2>/dev/null || true)
+    key shift+Tab ctrl+a ctrl+c
+    instalment=$(xclip -o -selection clipboard 2>/dev/null || true)
+    import -window root "$logs/$label-calculated.png" 2>/dev/null || true
+    echo "$label: Prestação $instalment, Resultados $summary"
+    [[ "$instalment" == "528,71" ]] || fail "$label: the instalment is '$instalment', not 528,71"
+    [[ "$summary" == "Total=12.689,04****Juros=2.689,04****Taxa Anual=26,82%" ]] ||
+        fail "$label: the summary is '$summary'"
+    # Sair ends the program.
+    key alt+F4
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "$label: the program did not end"
+        kill "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+}
+LC_ALL=pt_BR.UTF-8 calculate "$program" unzipped
+rm -rf "$exe_dir"
+
+# --- The installer: install silently, start, uninstall silently, nothing left ---
+prefix_files() {
+    (cd "$WINEPREFIX" && find drive_c -path drive_c/windows -prune -o -print | sort)
+}
+registry() { cat "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"; }
+"$VANTELO_WINESERVER" -w
+before_files=$(prefix_files)
+"$wine" msiexec /i "$(winepath_of "$dist.msi")" /qn >"$logs/msi-install.log" 2>&1 ||
+    fail "msiexec /i exited with $?"
+"$VANTELO_WINESERVER" -w
+installed=$(prefix_files | comm -13 <(echo "$before_files") -)
+echo "The installer put in place:"
+sed 's/^/  /' <<<"$installed"
+grep -q 'AppData/Local/Programs/Vantelo/vantelo.exe$' <<<"$installed" ||
+    fail "the installer did not install vantelo.exe under AppData/Local/Programs/Vantelo"
+grep -q 'Start Menu/Programs/Vantelo.lnk$' <<<"$installed" ||
+    fail "the installer made no Start menu shortcut"
+registry | grep -i -E '^\[.*vantelo|DisplayName.*Vantelo|"ProductName"="Vantelo"' |
+    sed 's/^/  registry: /' | head -20
+installed_program=$(grep 'AppData/Local/Programs/Vantelo/vantelo.exe$' <<<"$installed" | head -1)
+[[ -n "$installed_program" ]] && LC_ALL=pt_BR.UTF-8 calculate "$WINEPREFIX/$installed_program" installed
+"$VANTELO_WINESERVER" -w
+"$wine" msiexec /x "$(winepath_of "$dist.msi")" /qn >"$logs/msi-uninstall.log" 2>&1 ||
+    fail "msiexec /x exited with $?"
+"$VANTELO_WINESERVER" -w
+# Windows Installer keeps its own folder in the profile, where a Windows profile has it
+# from the start.
+left=$(prefix_files | comm -13 <(echo "$before_files") - | grep -v '/AppData/Roaming/Microsoft/Installer$' || true)
+if [[ -n "$left" ]]; then
+    fail "the uninstall left files or folders: $left"
+fi
+if registry | grep -i -q 'vantelo'; then
+    fail "the uninstall left registry entries: $(registry | grep -i vantelo | head -5)"
+fi
+echo "The uninstall left no file, folder or registry entry of the program."
+
+if ((failures > 0)); then
+    echo "$failures Windows checks failed." >&2
+    exit 1
+fi
+echo "The Windows build passed its checks under Wine."
