@@ -35,12 +35,7 @@ for scale in 100 150; do
     "$VANTELO_WINESERVER" -w
     "$wine" "$program" &
     pid=$!
-    window=""
-    for _ in $(seq 150); do
-        window=$(xdotool search --onlyvisible --name '^Vantelo [0-9.]*$' 2>/dev/null | head -1) || true
-        [[ -n "$window" ]] && break
-        sleep 0.2
-    done
+    window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
     [[ -n "$window" ]] || { echo "no window at $scale %" >&2; exit 1; }
     xdotool windowactivate --sync "$window"
     sleep 0.5

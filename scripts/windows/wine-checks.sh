@@ -7,6 +7,7 @@ set -euo pipefail
 dist=$1
 version=$2
 wine=$VANTELO_WINE
+here=$(dirname "$0")
 logs=$VANTELO_TEST_LOGS
 failures=0
 winepath_of() {
@@ -66,12 +67,7 @@ out=$(run --данные) || status=$?
 # own shows one), then the message and exit 1, no crash.
 "$wine" "$program" -platform nenhuma >"$logs/no-platform.out" 2>&1 &
 pid=$!
-box=""
-for _ in $(seq 150); do
-    box=$(xdotool search --onlyvisible --name '^vantelo$' 2>/dev/null | head -1) || true
-    [[ -n "$box" ]] && break
-    sleep 0.2
-done
+box=$("$here/window-of.sh" '^vantelo$')
 [[ -n "$box" ]] && xdotool windowactivate --sync "$box" key Return
 status=0
 wait "$pid" || status=$?
@@ -86,14 +82,10 @@ echo "is not there answered."
 # from their fields to the clipboard, where the X server holds them for xclip.
 # calculate PROGRAM LABEL
 calculate() {
-    local program=$1 label=$2 window=""
+    local program=$1 label=$2 window
     "$wine" "$program" >"$logs/$label.out" 2>&1 &
     local pid=$!
-    for _ in $(seq 150); do
-        window=$(xdotool search --onlyvisible --name "^Vantelo $version\$" 2>/dev/null | head -1) || true
-        [[ -n "$window" ]] && break
-        sleep 0.2
-    done
+    window=$("$here/window-of.sh" "^Vantelo $version\$")
     if [[ -z "$window" ]]; then
         fail "$label: no window"
         kill "$pid" 2>/dev/null || true

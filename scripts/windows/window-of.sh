@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Prints the X window id of the first visible window whose title matches the pattern,
+# waiting up to 30 s for it to appear; prints nothing if none does.
+# Usage: scripts/windows/window-of.sh TITLE_REGEX
+set -uo pipefail
+for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    if [[ -n "$window" ]]; then
+        echo "$window"
+        exit 0
+    fi
+    sleep 0.2
+done
