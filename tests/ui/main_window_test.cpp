@@ -32,6 +32,7 @@
 #include "procedures/window.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/conventions.h"
+#include "tests/support/dark_palette.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -115,23 +116,6 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 void type(const QString& text) {
     QTest::keyClicks(focused(), text);
-}
-
-// A dark theme as the desktop's dark themes colour a window.
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7f, 0x7f, 0x7f));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7f, 0x7f, 0x7f));
-    return palette;
 }
 
 const QString header = QStringLiteral("Meses               Prestações                   Total");
@@ -394,7 +378,7 @@ private slots:
         QFETCH(bool, dark);
         Harness h;
         if (dark) {
-            h.window.setPalette(darkPalette());
+            h.window.setPalette(test_support::darkPalette());
         }
         QVERIFY(showActive(h.window));
         const QColor background = h.window.palette().color(QPalette::Window);

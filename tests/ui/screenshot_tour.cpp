@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "tests/support/box_closer.h"
+#include "tests/support/dark_palette.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
 #include "ui/system.h"
@@ -48,18 +49,7 @@ bool shootBox(QWidget* button, const QString& path) {
 // A dark theme as the desktop's dark themes colour a window, on the Fusion style.
 void useDarkTheme() {
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7f, 0x7f, 0x7f));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7f, 0x7f, 0x7f));
-    QApplication::setPalette(palette);
+    QApplication::setPalette(vantelo::test_support::darkPalette());
 }
 
 } // namespace
