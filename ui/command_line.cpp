@@ -194,9 +194,9 @@ std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& argumen
     return CommandLineAnswer{
         1,
         {},
-        u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"
-        u"Inicie o programa numa sessão gráfica, ou numa tela virtual com xvfb-run.\n"_s.arg(
-            QCoreApplication::applicationName())};
+        u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"_s.arg(
+            QCoreApplication::applicationName()) +
+            displayFailureAdvice()};
 }
 
 int deliver(const CommandLineAnswer& answer) {
