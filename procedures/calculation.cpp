@@ -116,6 +116,7 @@ Solve solve_of(const Mode& mode, const Kept& kept, int due, const Separators& se
             solve.amount = value;
             break;
         case Control::Juros:
+            solve.percent = value;
             solve.rate = value * percent_to_fraction;
             break;
         case Control::Meses:

@@ -1,10 +1,14 @@
 #include "procedures/failures.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <string>
 
+#include "calc/annuity.h"
 #include "calc/picture.h"
 
 namespace vantelo {
@@ -19,12 +23,69 @@ std::string money(double value, const Separators& s) {
     return sentence_number.format(value, s);
 }
 
-std::string percent(double rate, const Separators& s) {
-    return sentence_number.format(rate * 100, s) + " %";
+// A rate in percent with two decimals, or with as many as it was typed with (1,999 %), so
+// that the figures a sentence works out from it agree with it as written.
+constexpr std::size_t most_rate_decimals = 12;
+std::string percent(double typed, const Separators& s) {
+    std::array<char, 400> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), typed,
+                                            std::chars_format::fixed);
+    std::size_t decimals = 2;
+    if (error == std::errc()) {
+        const std::string_view shortest(digits.data(),
+                                        static_cast<std::size_t>(end - digits.data()));
+        if (const auto point = shortest.find('.'); point != std::string_view::npos) {
+            decimals = std::clamp(shortest.size() - point - 1, decimals, most_rate_decimals);
+        }
+    }
+    return Picture("#,##0." + std::string(decimals, '0')).format(typed, s) + " %";
 }
 
 std::string months(double value, const Separators& s) {
     return (std::trunc(value) == value ? sentence_whole : sentence_number).format(value, s);
+}
+
+// A number of instalments and its noun: "1 prestação", "24 prestações"; below two the noun is
+// singular in Portuguese ("1,50 prestação").
+std::string instalments(double count, const Separators& s) {
+    return months(count, s) + (std::fabs(count) < 2 ? " prestação" : " prestações");
+}
+
+// Whether a solve gives a result: advice is offered only where following it does.
+template <class Attempt>
+bool gives_result(Attempt&& attempt) {
+    try {
+        attempt();
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+// A value as the window reads it back after the sentence wrote it in cents.
+double as_written(double value, const Separators& s) {
+    return to_number(money(value, s), s);
+}
+
+// The smallest instalment in cents that repays the amount in some number of months, found
+// from the estimate (the interest that it must pass) and checked by the term's own solve.
+std::optional<double> smallest_repaying(const Solve& v, double estimate, const Separators& s) {
+    const auto repays = [&](double instalment) {
+        return gives_result([&] { periods(v.rate, -instalment, v.amount, 0, v.due); });
+    };
+    // A few cents either side of the estimate's: rounding moves the edge by one at most.
+    constexpr int reach = 3;
+    const double cents = std::ceil(estimate * 100);
+    std::optional<double> smallest;
+    for (int step = reach; step >= -reach; --step) {
+        const double instalment = as_written((cents + step) / 100, s);
+        if (instalment > 0 && repays(instalment)) {
+            smallest = instalment;
+        } else if (smallest) {
+            break;
+        }
+    }
+    return smallest;
 }
 
 const std::string beyond = " passa do maior número que o programa calcula.";
@@ -60,28 +121,40 @@ std::string never_repaid(const Solve& v, const Separators& s) {
         return "Sem prestação, a dívida de " + money(a, s) + " nunca termina.";
     }
     if (a > 0 && p > 0 && r > 0) {
+        std::string why;
+        double interest = 0;
         if (v.due == 0) {
-            const std::string interest = money(a * r, s);
-            return "Os juros do primeiro mês sobre " + money(a, s) + " a " + percent(r, s) +
-                   " são " + interest + ": uma prestação de " + money(p, s) +
-                   " não passa deles, e a dívida nunca termina. Uma prestação acima de " +
-                   interest + " a quita.";
+            interest = a * r;
+            why = "Os juros do primeiro mês sobre " + money(a, s) + " a " + percent(v.percent, s) +
+                  " são " + money(interest, s) + ": uma prestação de " + money(p, s) +
+                  " não passa deles, e a dívida nunca termina.";
+        } else {
+            // With Entrada the first instalment is paid at once; the balance earns interest.
+            interest = a * r / (1 + r);
+            why = "Com entrada, o saldo após a primeira prestação, " + money(a - p, s) +
+                  ", rende " + money((a - p) * r, s) + " de juros no mês: uma prestação de " +
+                  money(p, s) + " não passa deles, e a dívida nunca termina.";
         }
-        // With Entrada the first instalment is paid at once; the balance earns interest.
-        return "Com entrada, o saldo após a primeira prestação, " + money(a - p, s) + ", rende " +
-               money((a - p) * r, s) + " de juros no mês: uma prestação de " + money(p, s) +
-               " não passa deles, e a dívida nunca termina. Uma prestação acima de " +
-               money(a * r / (1 + r), s) + " a quita.";
+        if (const auto enough = smallest_repaying(v, interest, s)) {
+            why += " Uma prestação de pelo menos " + money(*enough, s) + " a quita.";
+        }
+        return why;
     }
-    return "Nenhum número de meses quita " + money(a, s) + " a " + percent(r, s) +
+    return "Nenhum número de meses quita " + money(a, s) + " a " + percent(v.percent, s) +
            " ao mês com prestações de " + money(p, s) + ".";
 }
 
 std::string no_rate(const Solve& v, const Separators& s) {
     const double a = v.amount, n = v.months, p = v.instalment;
+    const auto has_rate = [&v](double months, double instalment) {
+        return gives_result([&] { rate(months, -instalment, v.amount, 0, v.due); });
+    };
     if (n == 0) {
-        return "Com 0 meses não há prestações para dar uma taxa de juros. Informe um prazo de "
-               "pelo menos 1 mês.";
+        std::string why = "Com 0 meses não há prestações para dar uma taxa de juros.";
+        if (has_rate(1, p)) {
+            why += " Informe um prazo de pelo menos 1 mês.";
+        }
+        return why;
     }
     if (a == 0 && p == 0) {
         return "Com financiamento e prestação zero, qualquer taxa de juros serve: não há um só "
@@ -101,32 +174,57 @@ std::string no_rate(const Solve& v, const Separators& s) {
         return "Financiamento (" + money(a, s) + ") e prestação (" + money(p, s) +
                ") têm sinais opostos: nenhuma taxa de juros os liga.";
     }
-    if (v.due != 0 && n > 0 && std::fabs(p) >= std::fabs(a)) {
-        return "Com entrada, a primeira prestação, " + money(p, s) + ", já paga os " + money(a, s) +
-               " financiados: não sobra saldo para render juros. Uma prestação "
-               "menor que " +
-               money(a, s) + " dá uma taxa.";
+    if (v.due != 0 && n == 1) {
+        // Paid at once, the one instalment earns no interest: it is the amount or nothing.
+        std::string why = "Com uma só prestação, paga na entrada, não sobra saldo para render "
+                          "juros, e nenhuma taxa de juros faz " +
+                          money(p, s) + " pagar " + money(a, s) + ".";
+        if (has_rate(2, p)) {
+            why += " Com 2 meses, prestações de " + money(p, s) + " dão uma taxa.";
+        }
+        return why;
     }
-    return "Nenhuma taxa de juros faz " + months(n, s) + " prestações de " + money(p, s) +
-           " pagarem " + money(a, s) + ".";
+    if (v.due != 0 && n > 0 && std::fabs(p) >= std::fabs(a)) {
+        std::string why = "Com entrada, a primeira prestação, " + money(p, s) + ", já paga os " +
+                          money(a, s) + " financiados: não sobra saldo para render juros.";
+        // Below the amount every instalment of the same sign has a rate; the cent below
+        // stands for them.
+        const double below = as_written(a - std::copysign(0.01, a), s);
+        if ((below > 0) == (a > 0) && has_rate(n, below)) {
+            why += " Uma prestação menor que " + money(a, s) + " dá uma taxa.";
+        }
+        return why;
+    }
+    const bool one = std::fabs(n) < 2;
+    return "Nenhuma taxa de juros faz " + instalments(n, s) + " de " + money(p, s) +
+           (one ? " pagar " : " pagarem ") + money(a, s) + ".";
 }
 
-std::string no_instalment(double amount, double rate, double term, const Separators& s) {
+std::string no_instalment(double amount, double percent_typed, double rate, double term, int due,
+                          const Separators& s) {
     if (term == 0) {
-        return "Com 0 meses não há prestação que pague " + money(amount, s) +
-               ". Informe um prazo de pelo menos 1 mês.";
+        std::string why = "Com 0 meses não há prestação que pague " + money(amount, s) + ".";
+        if (gives_result([&] { payment(rate, 1, -amount, 0, due); })) {
+            why += " Informe um prazo de pelo menos 1 mês.";
+        }
+        return why;
     }
     if (rate == -1) {
         // Due at the start, every instalment then counts for nothing.
-        return "Com juros de " + percent(rate, s) +
+        return "Com juros de " + percent(percent_typed, s) +
                " ao mês e entrada, qualquer prestação serve: não há um só resultado.";
     }
-    return "Com juros de " + percent(rate, s) + " ao mês, as prestações de " + months(term, s) +
-           " meses se anulam: nenhuma prestação paga " + money(amount, s) + ".";
+    const std::string cancel = "Com juros de " + percent(percent_typed, s) +
+                               " ao mês, as prestações de " + months(term, s) + " meses se anulam";
+    if (amount == 0) {
+        return cancel + ": qualquer prestação paga " + money(amount, s) +
+               ", e não há um só resultado.";
+    }
+    return cancel + ": nenhuma prestação paga " + money(amount, s) + ".";
 }
 
 std::string term_not_whole(const Solve& v, const Separators& s) {
-    return "Com juros abaixo de -100 % ao mês (" + percent(v.rate, s) +
+    return "Com juros abaixo de -100 % ao mês (" + percent(v.percent, s) +
            "), o prazo precisa ser um número inteiro de meses, e " + months(v.months, s) +
            " não é.";
 }
@@ -152,13 +250,13 @@ std::string describe_solve_failure(const RuntimeError& error, const Solve& v, co
     case Cause::BeyondRange:
         return solved_quantity(v.mode) + beyond;
     case Cause::NoInstalment:
-        return no_instalment(v.amount, v.rate, v.months, s);
+        return no_instalment(v.amount, v.percent, v.rate, v.months, v.due, s);
     case Cause::TermNotWhole:
         return term_not_whole(v, s);
     case Cause::NeverRepaid:
         return never_repaid(v, s);
     case Cause::NoWholeTerm:
-        return "Com juros abaixo de -100 % ao mês (" + percent(v.rate, s) +
+        return "Com juros abaixo de -100 % ao mês (" + percent(v.percent, s) +
                "), nenhum número inteiro de meses quita " + money(v.amount, s) +
                " com prestações de " + money(v.instalment, s) + ".";
     case Cause::EveryValueFits:
@@ -200,17 +298,20 @@ std::string describe_summary_failure(const RuntimeError& error, const Window& wi
 }
 
 std::string describe_table_failure(const RuntimeError& error, std::string_view amount_text,
-                                   std::string_view rate_text, const Separators& separators) {
+                                   std::string_view rate_text, int due,
+                                   const Separators& separators) {
     if (const auto field = field_failure(
             {{"Juros", std::string(rate_text)}, {"Financiamento", std::string(amount_text)}},
             separators)) {
         return *field;
     }
     switch (error.cause()) {
-    case Cause::NoInstalment:
+    case Cause::NoInstalment: {
         // The first term whose instalments cancel: 2 months at −200 %.
-        return no_instalment(to_number(amount_text, separators),
-                             to_number(rate_text, separators) / 100, 2, separators);
+        const double typed = to_number(rate_text, separators);
+        return no_instalment(to_number(amount_text, separators), typed, typed / 100, 2, due,
+                             separators);
+    }
     case Cause::BeyondRange:
         return "As prestações da tabela passam do maior número que o programa calcula.";
     default:

@@ -11,13 +11,15 @@ namespace vantelo {
 
 // The sentences that the error box shows when Calcular or Tabela finds no result: why
 // there is none and, where one exists, what would give one, with the numbers written by
-// the locale's separators. A failure that no sentence names keeps its kind's description.
+// the locale's separators. Advice is given only where the same solve, run on its numbers
+// as the sentence writes them, finds a result. A failure that no sentence names keeps its
+// kind's description.
 
-// A mode's solve, with the numbers of its three inputs (the other field's is 0) and the
-// monthly rate as the fraction handed to the solving function.
+// A mode's solve, with the numbers of its three inputs (the other field's is 0): the
+// monthly rate as typed, in percent, and as the fraction handed to the solving function.
 struct Solve {
     Control mode;
-    double amount = 0, rate = 0, months = 0, instalment = 0;
+    double amount = 0, percent = 0, rate = 0, months = 0, instalment = 0;
     int due = 0;
 };
 
@@ -31,6 +33,7 @@ std::string describe_summary_failure(const RuntimeError& error, const Window& wi
 
 // A failure of the table, which converts Juros and then Financiamento.
 std::string describe_table_failure(const RuntimeError& error, std::string_view amount_text,
-                                   std::string_view rate_text, const Separators& separators);
+                                   std::string_view rate_text, int due,
+                                   const Separators& separators);
 
 } // namespace vantelo

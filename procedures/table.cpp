@@ -11,20 +11,21 @@ namespace vantelo {
 void tabela_Click(Window& window, const Separators& separators) {
     std::string amount;
     std::string rate;
+    int due = 0;
     bool building = false;
     run_trapped(
         window,
         [&] {
             amount = window.text(Control::Financiamento);
             rate = window.text(Control::Juros);
-            const int due = window.entrada();
+            due = window.entrada();
             building = true;
             const std::string table = instalment_table(amount, rate, due, separators);
             building = false;
             window.message_box(table, command_title);
         },
         [&](const RuntimeError& error) -> std::string {
-            return building ? describe_table_failure(error, amount, rate, separators)
+            return building ? describe_table_failure(error, amount, rate, due, separators)
                             : error.description();
         });
 }

@@ -205,7 +205,7 @@ TEST(Calcular, ARunTimeErrorShowsItsDescriptionWithoutTitleAndKeepsWhatWasWritte
     const Case cases[] = {
         {"no number of months repays it", Control::Option3, "10,000.00", "2.00", "7", "200.00",
          "Os juros do primeiro mês sobre 10,000.00 a 2.00 % são 200.00: uma prestação de 200.00 "
-         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200.00 a quita.",
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 200.01 a quita.",
          Control::Meses, nullptr, 0},
         {"zero months", Control::Option4, "10000", "2", "0", "",
          "Com 0 meses não há prestação que pague 10,000.00. Informe um prazo de pelo menos 1 mês.",
@@ -319,25 +319,49 @@ TEST(ExibirResultados, FailsAtTheFirstConversionAndWritesNothing) {
 // Every failure that Calcular can reach says why there is no result and, where one exists,
 // what would give one, its numbers in the locale's form. Inputs written in en_US form.
 TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
+    // Advice, followed: the field set to the number the sentence writes (or, for "less
+    // than", the cent below it) gives a result.
+    struct Follow {
+        Control field;
+        const char* en_us;
+        bool quoted = true;
+    };
     struct Case {
         std::optional<Control> mode;
         const char *financiamento, *juros, *meses, *prestação;
         int entrada;
         const char *pt_br, *en_us;
+        std::optional<Follow> follow = std::nullopt;
     };
     const Case cases[] = {
         {Control::Option3, "10,000.00", "2.00", "", "150.00", 0,
          "Os juros do primeiro mês sobre 10.000,00 a 2,00 % são 200,00: uma prestação de 150,00 "
-         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200,00 a quita.",
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 200,01 a quita.",
          "Os juros do primeiro mês sobre 10,000.00 a 2.00 % são 200.00: uma prestação de 150.00 "
-         "não passa deles, e a dívida nunca termina. Uma prestação acima de 200.00 a quita."},
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 200.01 a quita.",
+         Follow{Control::Prestação, "200.01"}},
+        // The smallest instalment in cents that repays, not the interest rounded: 185,19.
+        {Control::Option3, "12,345.67", "1.5", "", "185.18", 0,
+         "Os juros do primeiro mês sobre 12.345,67 a 1,50 % são 185,19: uma prestação de 185,18 "
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 185,19 a quita.",
+         "Os juros do primeiro mês sobre 12,345.67 a 1.50 % são 185.19: uma prestação de 185.18 "
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 185.19 a quita.",
+         Follow{Control::Prestação, "185.19"}},
+        // The rate as typed, so that it and the interest agree as written.
+        {Control::Option3, "10,000.00", "1.999", "", "150.00", 0,
+         "Os juros do primeiro mês sobre 10.000,00 a 1,999 % são 199,90: uma prestação de 150,00 "
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 199,91 a quita.",
+         "Os juros do primeiro mês sobre 10,000.00 a 1.999 % são 199.90: uma prestação de 150.00 "
+         "não passa deles, e a dívida nunca termina. Uma prestação de pelo menos 199.91 a quita.",
+         Follow{Control::Prestação, "199.91"}},
         {Control::Option3, "10,000.00", "2.00", "", "196.00", 1,
          "Com entrada, o saldo após a primeira prestação, 9.804,00, rende 196,08 de juros no mês: "
-         "uma prestação de 196,00 não passa deles, e a dívida nunca termina. Uma prestação acima "
-         "de 196,08 a quita.",
+         "uma prestação de 196,00 não passa deles, e a dívida nunca termina. Uma prestação de "
+         "pelo menos 196,08 a quita.",
          "Com entrada, o saldo após a primeira prestação, 9,804.00, rende 196.08 de juros no mês: "
-         "uma prestação de 196.00 não passa deles, e a dívida nunca termina. Uma prestação acima "
-         "de 196.08 a quita."},
+         "uma prestação de 196.00 não passa deles, e a dívida nunca termina. Uma prestação de "
+         "pelo menos 196.08 a quita.",
+         Follow{Control::Prestação, "196.08"}},
         {Control::Option3, "10,000.00", "0", "", "0", 0,
          "Sem prestação, a dívida de 10.000,00 nunca termina.",
          "Sem prestação, a dívida de 10,000.00 nunca termina."},
@@ -356,12 +380,22 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
          "10,000.00 com prestações de 500.00."},
         {Control::Option4, "10,000.00", "2.00", "0", "", 0,
          "Com 0 meses não há prestação que pague 10.000,00. Informe um prazo de pelo menos 1 mês.",
-         "Com 0 meses não há prestação que pague 10,000.00. Informe um prazo de pelo menos 1 mês."},
+         "Com 0 meses não há prestação que pague 10,000.00. Informe um prazo de pelo menos 1 mês.",
+         Follow{Control::Meses, "1"}},
+        // At −100 % with Entrada no term gives one instalment: no advice.
+        {Control::Option4, "10,000.00", "-100", "0", "", 1,
+         "Com 0 meses não há prestação que pague 10.000,00.",
+         "Com 0 meses não há prestação que pague 10,000.00."},
         {Control::Option4, "10,000.00", "-200", "24", "", 0,
          "Com juros de -200,00 % ao mês, as prestações de 24 meses se anulam: nenhuma prestação "
          "paga 10.000,00.",
          "Com juros de -200.00 % ao mês, as prestações de 24 meses se anulam: nenhuma prestação "
          "paga 10,000.00."},
+        {Control::Option4, "0", "-200", "24", "", 0,
+         "Com juros de -200,00 % ao mês, as prestações de 24 meses se anulam: qualquer prestação "
+         "paga 0,00, e não há um só resultado.",
+         "Com juros de -200.00 % ao mês, as prestações de 24 meses se anulam: qualquer prestação "
+         "paga 0.00, e não há um só resultado."},
         {Control::Option4, "10,000.00", "-100", "24", "", 1,
          "Com juros de -100,00 % ao mês e entrada, qualquer prestação serve: não há um só "
          "resultado.",
@@ -390,7 +424,8 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
          "Com 0 meses não há prestações para dar uma taxa de juros. Informe um prazo de pelo "
          "menos 1 mês.",
          "Com 0 meses não há prestações para dar uma taxa de juros. Informe um prazo de pelo "
-         "menos 1 mês."},
+         "menos 1 mês.",
+         Follow{Control::Meses, "1"}},
         {Control::Option2, "10,000.00", "", "24", "0", 0,
          "Sem prestação, nenhuma taxa de juros paga 10.000,00.",
          "Sem prestação, nenhuma taxa de juros paga 10,000.00."},
@@ -411,7 +446,23 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
          "Com entrada, a primeira prestação, 10.000,00, já paga os 10.000,00 financiados: não "
          "sobra saldo para render juros. Uma prestação menor que 10.000,00 dá uma taxa.",
          "Com entrada, a primeira prestação, 10,000.00, já paga os 10,000.00 financiados: não "
-         "sobra saldo para render juros. Uma prestação menor que 10,000.00 dá uma taxa."},
+         "sobra saldo para render juros. Uma prestação menor que 10,000.00 dá uma taxa.",
+         Follow{Control::Prestação, "9,999.99", false}},
+        // One instalment paid at once is the amount or nothing; two months of it have a rate
+        // only below the amount.
+        {Control::Option2, "10,000.00", "", "1", "12,000.00", 1,
+         "Com uma só prestação, paga na entrada, não sobra saldo para render juros, e nenhuma "
+         "taxa de juros faz 12.000,00 pagar 10.000,00.",
+         "Com uma só prestação, paga na entrada, não sobra saldo para render juros, e nenhuma "
+         "taxa de juros faz 12,000.00 pagar 10,000.00."},
+        {Control::Option2, "10,000.00", "", "1", "9,000.00", 1,
+         "Com uma só prestação, paga na entrada, não sobra saldo para render juros, e nenhuma "
+         "taxa de juros faz 9.000,00 pagar 10.000,00. Com 2 meses, prestações de 9.000,00 dão "
+         "uma taxa.",
+         "Com uma só prestação, paga na entrada, não sobra saldo para render juros, e nenhuma "
+         "taxa de juros faz 9,000.00 pagar 10,000.00. Com 2 meses, prestações de 9,000.00 dão "
+         "uma taxa.",
+         Follow{Control::Meses, "2"}},
         {Control::Option2, "10,000.00", "", "1", "10,000.00", 1,
          "Com uma só prestação, paga na entrada e igual ao financiamento, qualquer taxa de juros "
          "serve: não há um só resultado.",
@@ -447,6 +498,18 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
             SCOPED_TRACE(testing::Message() << convention.name << ": " << expected);
             Calcular_Click(w, s);
             EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{expected, std::nullopt}}));
+            if (c.follow) {
+                const std::string written = in(s, c.follow->en_us);
+                EXPECT_EQ(std::string(expected).find(written) != std::string::npos,
+                          c.follow->quoted);
+                PlainWindow followed = with_fields(in(s, c.financiamento), in(s, c.juros),
+                                                   in(s, c.meses), in(s, c.prestação));
+                followed.checked_option = c.mode;
+                followed.entrada_value = c.entrada;
+                followed.set_text(c.follow->field, written);
+                Calcular_Click(followed, s);
+                EXPECT_EQ(followed.boxes, std::vector<MessageBoxShown>{}) << "advice followed";
+            }
         }
     }
 }
