@@ -31,8 +31,9 @@ QString displayFailureAdvice();
 // The family the window asks for. Its face is "MS Sans Serif"; on Windows that one is a
 // bitmap face, which does not grow with the display's scale, so the scalable face of the
 // same design and metrics that Windows ships is asked for where it is installed. On Linux
-// it is missing, and the usual fallback is wide enough to clip the captions: Liberation
-// Sans, which has its metrics, is asked for.
+// it is missing, and the usual fallback (DejaVu Sans, about 13 % wider) clips the
+// fixed-size captions: Liberation Sans, which has Arial's metrics, is asked for, as the
+// installed face whose texts come out closest in width.
 QString windowFaceFamily();
 
 } // namespace vantelo

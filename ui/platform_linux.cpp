@@ -28,9 +28,10 @@ QString displayFailureAdvice() {
 }
 
 QString windowFaceFamily() {
-    // Liberation Sans has the metrics of "MS Sans Serif", which is missing here. Asked for by
-    // name, it is found at once: for a missing family Qt first sorts every installed font
-    // to find its fallbacks.
+    // "MS Sans Serif" is missing here. Liberation Sans (Arial's metrics) sets the window's
+    // texts about as wide as it does, where the usual fallback is wide enough to clip the
+    // fixed-size captions. Asked for by name, it is found at once: for a missing family Qt
+    // first sorts every installed font to find its fallbacks.
     return QStringLiteral("Liberation Sans");
 }
 
