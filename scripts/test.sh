@@ -24,6 +24,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # private Xvfb.
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
+# The boxes on the smallest screen the program is made for.
+VANTELO_XVFB_SCREEN=800x600x24 timeout 300 scripts/with-xvfb.sh build/tests/ui/message_box_tests -silent
 
 # What `cmake --install` puts in place: the program, its launcher, icons and metadata.
 stage=$(mktemp -d)

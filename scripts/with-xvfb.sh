@@ -3,6 +3,7 @@
 # server after it. Xvfb picks a free display itself (-displayfd), so runs side by side do
 # not collide.
 # Usage: scripts/with-xvfb.sh [--wm] COMMAND [ARG...]
+# Environment: VANTELO_XVFB_SCREEN, the screen as Xvfb takes it (default 1024x768x24).
 set -euo pipefail
 
 wm=false
@@ -20,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -screen 0 "${VANTELO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 # Up to 30 s: a loaded machine can be slow to start it. A read that times out keeps what it
 # had read of the line, so the pieces are put together.

@@ -14,12 +14,14 @@
 #include <QShortcut>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "procedures/help.h"
 
@@ -118,10 +120,37 @@ QTextOption boxTextOption(const QString& text, const QFont& font) {
     return option;
 }
 
+// The widest a box may be on the screen it opens on, as Qt's own message box reckons it: the
+// whole width of a small screen, otherwise the screen less 480 pixels up to 1000; and the
+// width at which that box wraps a long sentence, half the screen up to 500.
+struct BoxWidths {
+    int widest = 1000;
+    int wrapped = 500;
+};
+
+BoxWidths boxWidths(const QScreen* screen) {
+    BoxWidths widths;
+    if (screen != nullptr) {
+        const int available = screen->availableGeometry().width();
+        widths.widest = available <= 1024 ? available : std::min(available - 480, 1000);
+        widths.wrapped = std::min(available / 2, 500);
+    }
+    return widths;
+}
+
+// A sentence is one line of words; the table and the help are lines that keep their breaks
+// and tab stops.
+bool isSentence(const QString& text) {
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t'));
+}
+
 // The label's place in the box taken by a read-only view of the same text, drawn as the
-// label draws it: same font and colours, no frame, no margin, no wrapping, at the label's
-// size. Its caret and line-by-line reading are what a screen reader needs.
-QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text, int width) {
+// label draws it: same font and colours, no frame, no margin. A sentence wraps at the width
+// Qt's box would give it, so it is read whole without scrolling; the lines of the table and
+// the help are kept, their view as wide as the widest within the box's limit, scrolling
+// sideways only beyond it. Its caret and line-by-line reading are what a screen reader
+// needs.
+QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text) {
     auto* view = new QTextEdit(box);
     view->setObjectName(textViewName);
     view->setFont(label->font());
@@ -132,7 +161,6 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
     // Reached by Tab from OK; a click into the text leaves the focus on OK.
     view->setFocusPolicy(Qt::TabFocus);
     view->setTabChangesFocus(true);
-    view->setLineWrapMode(QTextEdit::NoWrap);
     // The document lays out each block with its own format's tab stops.
     QTextBlockFormat tabStops;
     tabStops.setTabPositions(boxTextOption(text, view->font()).tabs());
@@ -147,12 +175,36 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
     palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
     view->setPalette(palette);
     view->viewport()->setAutoFillBackground(false);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QSize content = view->document()->size().toSize();
-    const int scrollBar =
-        content.width() > width ? view->horizontalScrollBar()->sizeHint().height() : 0;
-    view->setFixedSize(width, content.height() + scrollBar);
+
+    // The room the box leaves the text: its width less the layout's margins and spacing.
+    int margins = 0;
+    if (const QLayout* layout = box->layout()) {
+        const QMargins around = layout->contentsMargins();
+        margins = around.left() + around.right();
+    }
+    const BoxWidths widths = boxWidths(box->screen());
+    const int widest = qCeil(naturalWidth(text, view->font())) + 2;
+    const int roomInBox = std::max(widths.widest - margins, 1);
+    int width = std::min(widest, roomInBox);
+    int scrollBar = 0;
+    // The text's height at the view's width, laid out on a copy: the view lays out its own
+    // document only once it is shown.
+    const std::unique_ptr<QTextDocument> laidOut(view->document()->clone());
+    if (isSentence(text)) {
+        width = std::min(widest, std::max(widths.wrapped - margins, 1));
+        view->setLineWrapMode(QTextEdit::WidgetWidth);
+        view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        laidOut->setDefaultTextOption(view->document()->defaultTextOption());
+        laidOut->setTextWidth(width);
+    } else {
+        view->setLineWrapMode(QTextEdit::NoWrap);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        laidOut->setTextWidth(-1);
+        scrollBar = widest > width ? view->horizontalScrollBar()->sizeHint().height() : 0;
+    }
+    view->setFixedSize(width, qCeil(laidOut->size().height()) + scrollBar);
     view->installEventFilter(new CopyThroughBox(view));
     describeForScreenReaders(view, text);
 
@@ -202,15 +254,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
     // Enter closes the box with the caret in the text too.
     box->setDefaultButton(QMessageBox::Ok);
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        // QMessageBox wraps a text wider than about 420 pixels, breaking the help's long
-        // lines and the table's rows. Make room for the widest line instead, within the
-        // screen.
-        const qreal widest = naturalWidth(text, label->font());
-        int limit = 900;
-        if (const QScreen* screen = box->screen()) {
-            limit = std::min(limit, screen->availableGeometry().width() - 120);
-        }
-        replaceLabelByView(box.get(), label, text, std::min(qCeil(widest) + 2, limit));
+        replaceLabelByView(box.get(), label, text);
     }
     // The copy key puts the selection on the clipboard, or else the whole text, as plain
     // text, lines ended by LF and TABs kept: the table pastes into a spreadsheet as its

@@ -1,7 +1,8 @@
 // Drives the window through the typical use on a real X server and saves what the user
-// sees: the window after Calcular, the table's box and the help box. scripts/screenshot.sh
-// runs it on Xvfb with a window manager, so the title bars show.
+// sees: the window after Calcular, the table's box, the help box and an error box.
+// scripts/screenshot.sh runs it on Xvfb with a window manager, so the title bars show.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -88,6 +89,21 @@ int main(int argc, char* argv[]) {
     bool ok = save(&window, out.filePath(QStringLiteral("window.png")));
     ok = shootBox(window.control(vantelo::Control::Tabela), out.filePath("table.png")) && ok;
     ok = shootBox(window.control(vantelo::Control::Ajuda), out.filePath("help.png")) && ok;
+
+    // One of the longest sentences of an error box: mode Meses with Entrada, an instalment
+    // below the balance's interest.
+    using vantelo::Control;
+    qobject_cast<QAbstractButton*>(window.control(Control::Option3))->setChecked(true);
+    qobject_cast<QAbstractButton*>(window.control(Control::Entrada))->setChecked(true);
+    const auto type = [&window, &locale](Control field, double value) {
+        auto* edit = qobject_cast<QLineEdit*>(window.control(field));
+        edit->setText(value == 0 ? QString() : locale.toString(value, 'f', 2));
+    };
+    type(Control::Financiamento, 10000);
+    type(Control::Juros, 2);
+    type(Control::Meses, 0);
+    type(Control::Prestação, 196);
+    ok = shootBox(window.control(Control::Calcular), out.filePath("error.png")) && ok;
     window.close();
     return ok ? 0 : 1;
 }
