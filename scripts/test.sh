@@ -19,13 +19,14 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # --- Window tests on a real X server (Xvfb) and packaging checks ---
+# Every limit on time here is a hang guard, far above what the work takes on a busy machine.
 # Offscreen hides what a real display shows (activation and focus, the stock icon of a
 # box's OK button), so the window tests and the walk over the window run again on a
 # private Xvfb.
-QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
-QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
+QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
+QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
 # The boxes on the smallest screen the program is made for.
-VANTELO_XVFB_SCREEN=800x600x24 timeout 300 scripts/with-xvfb.sh build/tests/ui/message_box_tests -silent
+VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build/tests/ui/message_box_tests -silent
 
 # What `cmake --install` puts in place: the program, its launcher, icons and metadata.
 stage=$(mktemp -d)
@@ -49,7 +50,7 @@ test -f "$stage/share/man/pt_BR/man1/vantelo.1"
 desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
 # The installed launcher started on a virtual X server: its StartupWMClass is the window's
 # X11 class, and the program completes the startup notification.
-timeout 120 scripts/with-xvfb.sh bash tests/ui/desktop_launch_test.sh "$stage"
+timeout 1200 scripts/with-xvfb.sh bash tests/ui/desktop_launch_test.sh "$stage"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
 echo "Window tests on Xvfb and packaging checks passed."
 
@@ -111,8 +112,8 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initial
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
-QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
-QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build-asan/tests/ui/window_walk_tests -silent
+QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
+QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/window_walk_tests -silent
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "Sanitized tests passed."
 

@@ -43,8 +43,8 @@ if grep -q 'fsanitize=address' "$build/CMakeCache.txt"; then
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 export LC_ALL=${LC_ALL:-en_US.UTF-8}
-# Qt Test's watchdog: a minute, and more for a long walk.
-export QTEST_FUNCTION_TIMEOUT=$((60000 + count * 20))
+# Qt Test's watchdog, a hang guard: ten minutes, and more for a long walk.
+export QTEST_FUNCTION_TIMEOUT=$((600000 + count * 200))
 walk=("$build/tests/ui/window_walk_tests" walk)
 if $xvfb; then
     scripts/with-xvfb.sh "${walk[@]}"

@@ -108,11 +108,22 @@ calculate() {
     sleep 1
     # Calcular gave Tabela the focus; leaving it goes to Limpar. Back to the fields.
     key shift+Tab shift+Tab shift+Tab
-    key ctrl+a ctrl+c
+    # What the copy key put on the clipboard, waited for: a busy machine may take a while.
+    copied() {
+        printf '' | xclip -i -selection clipboard
+        key ctrl+a ctrl+c
+        local text=""
+        for _ in $(seq 600); do
+            text=$(xclip -o -selection clipboard 2>/dev/null || true)
+            [[ -n "$text" ]] && break
+            sleep 0.2
+        done
+        echo "$text"
+    }
     local summary instalment
-    summary=$(xclip -o -selection clipboard 2>/dev/null || true)
-    key shift+Tab ctrl+a ctrl+c
-    instalment=$(xclip -o -selection clipboard 2>/dev/null || true)
+    summary=$(copied)
+    key shift+Tab
+    instalment=$(copied)
     import -window root "$logs/$label-calculated.png" 2>/dev/null || true
     echo "$label: Prestação $instalment, Resultados $summary"
     [[ "$instalment" == "528,71" ]] || fail "$label: the instalment is '$instalment', not 528,71"
@@ -120,7 +131,7 @@ calculate() {
         fail "$label: the summary is '$summary'"
     # Sair ends the program.
     key alt+F4
-    for _ in $(seq 50); do
+    for _ in $(seq 600); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done

@@ -19,7 +19,7 @@ inside() {
     local launcher=$!
     local status=0
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 VANTELO_ACCESSIBILITY_BRIDGE=1 LC_ALL=pt_BR.UTF-8 \
-        QTEST_FUNCTION_TIMEOUT=20000 "$tests" "${functions[@]}" || status=$?
+        QTEST_FUNCTION_TIMEOUT=600000 "$tests" "${functions[@]}" || status=$?
     kill "$launcher" 2>/dev/null || true
     wait "$launcher" 2>/dev/null || true
     return "$status"
@@ -29,5 +29,5 @@ export tests
 export functions_list="${functions[*]}"
 
 # dbus-daemon warns that it may not raise its file limit; nothing to do with the tests.
-timeout 120 "$here/../../scripts/with-xvfb.sh" dbus-run-session -- bash -c \
+timeout 1200 "$here/../../scripts/with-xvfb.sh" dbus-run-session -- bash -c \
     'functions=($functions_list); inside' 2> >(grep -v 'Failed to set fd limit' >&2)

@@ -16,7 +16,7 @@ failures=0
 run() {
     local expected=$1 status=0
     shift
-    timeout 60 "$program" "$@" >"$work/out" 2>"$work/err" || status=$?
+    timeout 600 "$program" "$@" >"$work/out" 2>"$work/err" || status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
     if [[ $status -ne $expected ]]; then

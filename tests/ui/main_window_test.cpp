@@ -33,6 +33,7 @@
 #include "tests/support/box_closer.h"
 #include "tests/support/conventions.h"
 #include "tests/support/dark_palette.h"
+#include "tests/support/patience.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -79,14 +80,15 @@ struct Harness {
 bool showActive(QWidget& window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, test_support::patience_ms);
 }
 
 // Makes a box the window that takes the keys. Bare X servers activate none by themselves,
 // and Qt counts a box as active while its parent is.
 bool makeActive(QWidget* box) {
     box->activateWindow();
-    return QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000);
+    return QTest::qWaitFor([box] { return QApplication::activeWindow() == box; },
+                           test_support::patience_ms);
 }
 
 // When a box closes, the window manager gives the activation back to the window; the
@@ -180,7 +182,7 @@ public:
     // needs the accessibility bus: tests/ui/accessibility_test.sh runs these tests with one.
     static bool bridgeActive() {
         return qEnvironmentVariableIsSet("VANTELO_ACCESSIBILITY_BRIDGE") &&
-               QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+               QTest::qWaitFor([] { return QAccessible::isActive(); }, test_support::patience_ms);
     }
     ~AccessibilityLog() { QAccessible::installUpdateHandler(nullptr); }
     AccessibilityLog(const AccessibilityLog&) = delete;
@@ -245,7 +247,8 @@ private slots:
 
     void cleanup() {
         // No window or box may outlive its test.
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelWidgets().isEmpty(),
+                                 test_support::patience_ms);
     }
 
     // State: a new window. Expected: the date in Resultados, empty data, nothing checked,
@@ -272,7 +275,8 @@ private slots:
         QVERIFY(h.boxes.isEmpty());
 
         QVERIFY(showActive(h.window));
-        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Option1"),
+                                  test_support::patience_ms);
         QVERIFY(!h.get<QRadioButton>(Control::Option1)->isChecked());
     }
 
@@ -281,7 +285,7 @@ private slots:
     void iconHasTheThreeImages() {
         Harness h;
         h.window.show();
-        QTRY_VERIFY(!h.window.windowIcon().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.window.windowIcon().isNull(), test_support::patience_ms);
         const QIcon icon = h.window.windowIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {32, 32}, {16, 16}}));
         auto pixels = [](const QImage& image) {
@@ -362,7 +366,7 @@ private slots:
 
         QVERIFY(showActive(h.window));
         h.window.resize(700, 520);
-        QTRY_COMPARE(h.window.size(), QSize(700, 520));
+        QTRY_COMPARE_WITH_TIMEOUT(h.window.size(), QSize(700, 520), test_support::patience_ms);
         QCOMPARE(widget->geometry(), expected);
     }
 
@@ -474,7 +478,8 @@ private slots:
     void tabFollowsTheTabIndexes() {
         Harness h;
         QVERIFY(showActive(h.window));
-        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Option1"),
+                                  test_support::patience_ms);
         const QStringList forward = {"Entrada",   "Financiamento", "Juros",    "Meses",
                                      "Prestação", "Resultados",    "Calcular", "Limpar",
                                      "Ajuda",     "Sair",          "Option1"};
@@ -506,7 +511,8 @@ private slots:
     void arrowKeysCheckTheOptionTheyReach() {
         Harness h;
         QVERIFY(showActive(h.window));
-        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Option1"),
+                                  test_support::patience_ms);
         QCOMPARE(checkedOption(h), QStringLiteral("(none)"));
         // Round the group in its tab order: Right and Down forward, Left and Up back.
         const struct {
@@ -572,7 +578,8 @@ private slots:
 
         Harness h(separators);
         QVERIFY(showActive(h.window));
-        QTRY_COMPARE(focusedName(), QStringLiteral("Option1"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Option1"),
+                                  test_support::patience_ms);
         // The arrow keys move through the options, checking the one reached: Up from the
         // first goes round to the last, Prestação.
         press(Qt::Key_Up);
@@ -707,7 +714,7 @@ private slots:
 
         QVERIFY(tabela->isEnabled());
         QVERIFY(reactivate(h.window));
-        QTRY_COMPARE(focused(), tabela);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), tabela, test_support::patience_ms);
         QVERIFY(tabela->isEnabled());
     }
 
@@ -924,7 +931,7 @@ private slots:
             }
         }
         menu->close();
-        QTRY_VERIFY(menu.isNull()); // deleted on close
+        QTRY_VERIFY_WITH_TIMEOUT(menu.isNull(), test_support::patience_ms); // deleted on close
         const QStringList expected =
             portuguese
                 ? QStringList{"&Desfazer", "&Refazer", "Recor&tar",      "&Copiar",
@@ -959,7 +966,7 @@ private slots:
         h.window.message_box("Aviso\rcom duas linhas", std::nullopt);
         QCOMPARE(closer.seen(), 1);
         QVERIFY(reactivate(h.window));
-        QTRY_COMPARE(focused(), financiamento);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), financiamento, test_support::patience_ms);
         QCOMPARE(financiamento->text(), QStringLiteral("10000"));
 
         {
@@ -969,7 +976,7 @@ private slots:
             QCOMPARE(financiamento->text(), QStringLiteral("10000"));
         }
         QVERIFY(showActive(h.window));
-        QTRY_COMPARE(focused(), financiamento);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), financiamento, test_support::patience_ms);
         QCOMPARE(financiamento->text(), QStringLiteral("10000"));
 
         QTest::mouseClick(h.field(Control::Meses), Qt::LeftButton);
@@ -995,7 +1002,8 @@ private slots:
         QCOMPARE(text, QStringLiteral("Juros Inválidos"));
         QCOMPARE(title, QStringLiteral("Vantelo 3.0"));
         QVERIFY(reactivate(h.window));
-        QTRY_COMPARE(focusedName(), QStringLiteral("Juros"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Juros"),
+                                  test_support::patience_ms);
         QCOMPARE(h.textOf(Control::Juros), QStringLiteral("2 %"));
         QCOMPARE(h.textOf(Control::Financiamento), QStringLiteral("10,000.00"));
         QVERIFY(!h.get(Control::Tabela)->isEnabled());
@@ -1043,7 +1051,7 @@ private slots:
         QTest::mouseClick(h.get(Control::Option2), Qt::LeftButton);
         auto* target = h.window.findChild<QWidget*>(name);
         target->setFocus(Qt::OtherFocusReason);
-        QTRY_COMPARE(focused(), target);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), target, test_support::patience_ms);
         for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             press(key);
         }

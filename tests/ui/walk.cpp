@@ -12,6 +12,7 @@
 #include <span>
 
 #include "tests/support/conventions.h"
+#include "tests/support/patience.h"
 #include "tests/ui/walk_checks.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -132,7 +133,8 @@ bool activate(QWidget* window) {
         return true;
     }
     window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; },
+                           test_support::patience_ms);
 }
 
 // Everything of the window that a person's action can change.

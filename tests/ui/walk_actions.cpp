@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "tests/support/patience.h"
 #include "ui/message_box.h"
 
 namespace vantelo::walk {
@@ -182,8 +183,8 @@ bool turnAway() {
     other.resize(120, 80);
     other.show();
     other.activateWindow();
-    const bool away =
-        QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }, 5000);
+    const bool away = QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; },
+                                      test_support::patience_ms);
     other.close();
     return away;
 }

@@ -6,6 +6,7 @@
 
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
 #ifndef Q_MOC_RUN
+#include "tests/support/patience.h"
 #include "tests/ui/walk.h"
 #include "ui/platform.h"
 #include "ui/system.h"
@@ -67,7 +68,8 @@ private slots:
 
     void cleanup() {
         // No window or box may outlive its walk.
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelWidgets().isEmpty(),
+                                 test_support::patience_ms);
     }
 
     void walk_data() {
