@@ -2,8 +2,8 @@
 
 namespace vantelo {
 
-RuntimeError::RuntimeError(ErrorKind kind, const std::string& detail, Cause cause)
-    : std::runtime_error(detail), kind_(kind), cause_(cause) {}
+RuntimeError::RuntimeError(ErrorKind kind, const std::string& detail, Cause cause, Operand operand)
+    : std::runtime_error(detail), kind_(kind), cause_(cause), operand_(operand) {}
 
 const char* RuntimeError::description() const noexcept {
     return describe(kind_);

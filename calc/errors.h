@@ -11,6 +11,7 @@ enum class ErrorKind { TypeMismatch, InvalidArgument, Overflow };
 // window's commands turn it, with the inputs, into the sentence the user reads.
 enum class Cause {
     Unspecified,
+    Blank,       // a text with nothing but blanks
     NotANumber,  // a text that is no number
     BeyondRange, // a value or a result beyond the largest double
     // The summary line's figures beyond the largest double.
@@ -25,21 +26,27 @@ enum class Cause {
     NoRate,         // rate: no rate above −100 % fits
 };
 
+// Which input of a computation a failed conversion was reading, for the caller to name.
+enum class Operand { None, Amount, Rate, Months, Instalment };
+
 // A run-time error of the numeric services or of a window operation. It stops the
 // command where it is raised and reaches the command's trap, which shows a description
 // to the user. what() carries the numbers for the developer.
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(ErrorKind kind, const std::string& detail, Cause cause = Cause::Unspecified);
+    RuntimeError(ErrorKind kind, const std::string& detail, Cause cause = Cause::Unspecified,
+                 Operand operand = Operand::None);
 
     ErrorKind kind() const noexcept { return kind_; }
     Cause cause() const noexcept { return cause_; }
+    Operand operand() const noexcept { return operand_; }
     // The Portuguese text for the error's kind, where no command says more.
     const char* description() const noexcept;
 
 private:
     ErrorKind kind_;
     Cause cause_;
+    Operand operand_;
 };
 
 // The Portuguese text for an error kind.

@@ -178,7 +178,7 @@ bool is_numeric(std::string_view text, const Separators& separators) noexcept {
     return parse_number(text, separators).status == ParseStatus::Ok;
 }
 
-double to_number(std::string_view text, const Separators& separators) {
+double to_number(std::string_view text, const Separators& separators, Operand operand) {
     const ParseResult result = parse_number(text, separators);
     switch (result.status) {
     case ParseStatus::Ok:
@@ -186,12 +186,13 @@ double to_number(std::string_view text, const Separators& separators) {
     case ParseStatus::OutOfRange:
         throw RuntimeError(ErrorKind::Overflow,
                            "number out of the range of a double: \"" + std::string(text) + "\"",
-                           Cause::BeyondRange);
+                           Cause::BeyondRange, operand);
     case ParseStatus::NotANumber:
         break;
     }
+    const bool blank = text.find_first_not_of(" \t") == std::string_view::npos;
     throw RuntimeError(ErrorKind::TypeMismatch, "not a number: \"" + std::string(text) + "\"",
-                       Cause::NotANumber);
+                       blank ? Cause::Blank : Cause::NotANumber, operand);
 }
 
 double checked(double value, const char* operation, Cause cause) {

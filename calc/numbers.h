@@ -40,9 +40,10 @@ ParseResult parse_number(std::string_view text, const Separators& separators) no
 bool is_numeric(std::string_view text, const Separators& separators) noexcept;
 
 // Converts a text to a number as every operation on a field text does. Throws
-// RuntimeError: TypeMismatch when the text is no number, Overflow when it is beyond
-// the range of a double.
-double to_number(std::string_view text, const Separators& separators);
+// RuntimeError naming the operand: TypeMismatch when the text is no number (Cause::Blank
+// when it holds nothing but blanks), Overflow when it is beyond the range of a double.
+double to_number(std::string_view text, const Separators& separators,
+                 Operand operand = Operand::None);
 
 // Arithmetic of the numeric services: a result that is not finite is an Overflow
 // error, never an infinity or a NaN handed on; the cause says which figure it was.

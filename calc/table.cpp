@@ -31,13 +31,25 @@ InstalmentRows instalment_rows(double amount, double rate, int due) {
     return rows;
 }
 
+TableTerms table_terms(std::string_view amount_text, std::string_view rate_text,
+                       const Separators& separators) {
+    TableTerms terms;
+    terms.percent = to_number(rate_text, separators, Operand::Rate);
+    terms.amount = to_number(amount_text, separators, Operand::Amount);
+    return terms;
+}
+
 std::string instalment_table(std::string_view amount_text, std::string_view rate_text, int due,
                              const Separators& separators) {
+    return instalment_table(table_terms(amount_text, rate_text, separators), due, separators);
+}
+
+std::string instalment_table(const TableTerms& terms, int due, const Separators& separators) {
     // The percent divided by the integer 100, as the table has always computed it; the
     // calculation multiplies it by 0.01 instead, which for some rates gives another double
     // (see percent_to_fraction in Calcular_Click).
-    const double rate = to_number(rate_text, separators) / 100;
-    const double amount = to_number(amount_text, separators);
+    const double rate = terms.percent / 100;
+    const double amount = terms.amount;
     std::string table = "Meses               Prestações                   Total";
     table += "\r";
     table += "\r\n";

@@ -25,8 +25,22 @@ using InstalmentRows = std::array<TableRow, 20>;
 // has no finite result, Overflow where a row is beyond the range of a double.
 InstalmentRows instalment_rows(double amount, double rate, int due);
 
-// The table text from the amount and rate fields' texts (header, CR, CR LF, the 20 rows
-// each ending in CR LF). Throws RuntimeError; the rate text is converted first.
+// The table's two numbers: the amount, and the monthly rate in percent as typed.
+struct TableTerms {
+    double amount = 0.0;
+    double percent = 0.0;
+};
+
+// Converts the amount and rate fields' texts, the rate first. Throws RuntimeError naming
+// the operand whose text is no number.
+TableTerms table_terms(std::string_view amount_text, std::string_view rate_text,
+                       const Separators& separators);
+
+// The table text (header, CR, CR LF, the 20 rows each ending in CR LF). Throws RuntimeError
+// where a row has no result.
+std::string instalment_table(const TableTerms& terms, int due, const Separators& separators);
+
+// The same from the fields' texts, converted by table_terms.
 std::string instalment_table(std::string_view amount_text, std::string_view rate_text, int due,
                              const Separators& separators);
 

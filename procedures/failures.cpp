@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -90,29 +89,21 @@ std::optional<double> smallest_repaying(const Solve& v, double estimate, const S
 
 const std::string beyond = " passa do maior número que o programa calcula.";
 
-// A field and its text.
-struct Field {
-    std::string_view name;
-    std::string text;
-};
-
-// The first of the fields, in the order they are converted, whose text is no number.
-std::optional<std::string> field_failure(std::initializer_list<Field> fields,
-                                         const Separators& separators) {
-    for (const Field& field : fields) {
-        const std::string name(field.name);
-        switch (parse_number(field.text, separators).status) {
-        case ParseStatus::OutOfRange:
-            return "O campo " + name + beyond;
-        case ParseStatus::NotANumber:
-            return field.text.find_first_not_of(" \t") == std::string::npos
-                       ? "O campo " + name + " está vazio."
-                       : "O campo " + name + " não contém um número.";
-        case ParseStatus::Ok:
-            break;
-        }
+// The window's name for the field a conversion read.
+std::string_view field_name(Operand operand) {
+    switch (operand) {
+    case Operand::Amount:
+        return control_name(Control::Financiamento);
+    case Operand::Rate:
+        return control_name(Control::Juros);
+    case Operand::Months:
+        return control_name(Control::Meses);
+    case Operand::Instalment:
+        return control_name(Control::Prestação);
+    case Operand::None:
+        break;
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string never_repaid(const Solve& v, const Separators& s) {
@@ -272,19 +263,28 @@ std::string describe_solve_failure(const RuntimeError& error, const Solve& v, co
     }
 }
 
-std::string describe_summary_failure(const RuntimeError& error, const Window& window,
-                                     const Separators& separators) {
-    switch (error.cause()) {
-    case Cause::NotANumber:
-    case Cause::BeyondRange: {
-        const auto field = [&window](Control control) {
-            return Field{control_name(control), window.text(control)};
-        };
-        return field_failure({field(Control::Meses), field(Control::Prestação),
-                              field(Control::Financiamento), field(Control::Juros)},
-                             separators)
-            .value_or(error.description());
+std::string describe_conversion_failure(const RuntimeError& error) {
+    const std::string name(field_name(error.operand()));
+    if (name.empty()) {
+        return error.description();
     }
+    switch (error.cause()) {
+    case Cause::Blank:
+        return "O campo " + name + " está vazio.";
+    case Cause::NotANumber:
+        return "O campo " + name + " não contém um número.";
+    case Cause::BeyondRange:
+        return "O campo " + name + beyond;
+    default:
+        return error.description();
+    }
+}
+
+std::string describe_summary_failure(const RuntimeError& error) {
+    if (error.operand() != Operand::None) {
+        return describe_conversion_failure(error);
+    }
+    switch (error.cause()) {
     case Cause::TotalBeyondRange:
         return "O total (Meses vezes Prestação)" + beyond;
     case Cause::InterestBeyondRange:
@@ -297,21 +297,12 @@ std::string describe_summary_failure(const RuntimeError& error, const Window& wi
     }
 }
 
-std::string describe_table_failure(const RuntimeError& error, std::string_view amount_text,
-                                   std::string_view rate_text, int due,
+std::string describe_table_failure(const RuntimeError& error, const TableTerms& terms, int due,
                                    const Separators& separators) {
-    if (const auto field = field_failure(
-            {{"Juros", std::string(rate_text)}, {"Financiamento", std::string(amount_text)}},
-            separators)) {
-        return *field;
-    }
     switch (error.cause()) {
-    case Cause::NoInstalment: {
+    case Cause::NoInstalment:
         // The first term whose instalments cancel: 2 months at −200 %.
-        const double typed = to_number(rate_text, separators);
-        return no_instalment(to_number(amount_text, separators), typed, typed / 100, 2, due,
-                             separators);
-    }
+        return no_instalment(terms.amount, terms.percent, terms.percent / 100, 2, due, separators);
     case Cause::BeyondRange:
         return "As prestações da tabela passam do maior número que o programa calcula.";
     default:

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "calc/errors.h"
 #include "calc/numbers.h"
+#include "calc/table.h"
 #include "procedures/window.h"
 
 namespace vantelo {
@@ -26,14 +26,14 @@ struct Solve {
 std::string describe_solve_failure(const RuntimeError& error, const Solve& solve,
                                    const Separators& separators);
 
-// A failure of the summary line, which converts Meses, Prestação, Financiamento and Juros
-// in that order: a field that is no number is named.
-std::string describe_summary_failure(const RuntimeError& error, const Window& window,
-                                     const Separators& separators);
+// A field's text that is no number, or beyond the doubles, by the field's name.
+std::string describe_conversion_failure(const RuntimeError& error);
 
-// A failure of the table, which converts Juros and then Financiamento.
-std::string describe_table_failure(const RuntimeError& error, std::string_view amount_text,
-                                   std::string_view rate_text, int due,
+// A failure of the summary line: a field it converts, or a figure beyond the doubles.
+std::string describe_summary_failure(const RuntimeError& error);
+
+// A failure of the table's rows, for its numbers.
+std::string describe_table_failure(const RuntimeError& error, const TableTerms& terms, int due,
                                    const Separators& separators);
 
 } // namespace vantelo

@@ -9,25 +9,20 @@
 namespace vantelo {
 
 void tabela_Click(Window& window, const Separators& separators) {
-    std::string amount;
-    std::string rate;
-    int due = 0;
-    bool building = false;
-    run_trapped(
-        window,
-        [&] {
-            amount = window.text(Control::Financiamento);
-            rate = window.text(Control::Juros);
-            due = window.entrada();
-            building = true;
-            const std::string table = instalment_table(amount, rate, due, separators);
-            building = false;
-            window.message_box(table, command_title);
-        },
-        [&](const RuntimeError& error) -> std::string {
-            return building ? describe_table_failure(error, amount, rate, due, separators)
-                            : error.description();
-        });
+    run_trapped(window, [&] {
+        const std::string amount = window.text(Control::Financiamento);
+        const std::string rate = window.text(Control::Juros);
+        const int due = window.entrada();
+        const TableTerms terms = described(
+            [&] { return table_terms(amount, rate, separators); },
+            [&](const RuntimeError& error) { return describe_conversion_failure(error); });
+        const std::string table =
+            described([&] { return instalment_table(terms, due, separators); },
+                      [&](const RuntimeError& error) {
+                          return describe_table_failure(error, terms, due, separators);
+                      });
+        window.message_box(table, command_title);
+    });
 }
 
 } // namespace vantelo

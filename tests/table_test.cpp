@@ -173,6 +173,9 @@ TEST(Tabela, ErrorsShowTheirDescriptionWithoutTitleAndNoTable) {
         {"rate of -200 %: no instalment repays in 2 months", "1,000.00", "-200",
          "Com juros de -200.00 % ao mês, as prestações de 2 meses se anulam: nenhuma prestação "
          "paga 1,000.00."},
+        {"rate of -200 % and no amount: every instalment pays it", "0", "-200",
+         "Com juros de -200.00 % ao mês, as prestações de 2 meses se anulam: qualquer prestação "
+         "paga 0.00, e não há um só resultado."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
