@@ -329,7 +329,7 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
                                         in(s, c.prestação));
             w.checked_option = c.mode;
             w.entrada_value = c.entrada;
-            const char* expected = s == pt_br_separators ? c.pt_br : c.en_us;
+            const char* expected = c.sentence(s == pt_br_separators);
             SCOPED_TRACE(testing::Message() << convention.name << ": " << expected);
             Calcular_Click(w, s);
             EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{expected, std::nullopt}}));

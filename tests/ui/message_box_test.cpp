@@ -96,7 +96,7 @@ private slots:
         for (const QFont& face : boxFaces()) {
             QApplication::setFont(face);
             for (const test_support::FailureCase& c : test_support::calcular_failures) {
-                for (const char* sentence : {c.pt_br, c.en_us}) {
+                for (const char* sentence : {c.sentence(true), c.sentence(false)}) {
                     const QString text = QString::fromUtf8(sentence);
                     const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo"));
                     box->show();
