@@ -23,8 +23,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # Offscreen hides what a real display shows (activation and focus, the stock icon of a
 # box's OK button), so the window tests and the walk over the window run again on a
 # private Xvfb.
-QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
-QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
+window_programs=(main_window_tests controls_tests system_tests window_walk_tests)
+for program in "${window_programs[@]}"; do
+    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build/tests/ui/$program" -silent
+done
 # The boxes on the smallest screen the program is made for.
 VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build/tests/ui/message_box_tests -silent
 
@@ -112,8 +114,10 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initial
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
-QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/window_tests -silent
-QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/window_walk_tests -silent
+for program in "${window_programs[@]}"; do
+    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build-asan/tests/ui/$program" -silent
+done
+VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/message_box_tests -silent
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "Sanitized tests passed."
 
