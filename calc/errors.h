@@ -24,6 +24,26 @@ enum class Cause {
     NoWholeTerm,    // periods: below −100 %, no whole term fits
     EveryValueFits, // periods or rate: every value fits, so none is the answer
     NoRate,         // rate: no rate above −100 % fits
+    // A contract's terms (calc/contract.h), each naming the field at fault.
+    ContractAmountNotPositive,     // the valor liberado or financiado is not above 0,00
+    ContractRateOutOfRange,        // the monthly rate is negative or not finite
+    ContractInstalmentsOutOfRange, // the número de parcelas is not 1 to 600
+    ContractDateInvalid,           // the data da contratação is no date of years 1 to 9999
+    FirstDueInvalid,               // the data da primeira parcela is no such date
+    FirstDueBeforeContract,        // the first instalment falls due before the contract
+    FeesNegative,                  // tarifas below 0,00
+    InsuranceNegative,             // seguro below 0,00
+    IofRatesOutOfRange,            // an IOF rate negative, not finite, or adding up to 50 % or more
+    NothingReleased,               // the financed costs use up the valor financiado
+    ContractBeyondRange,           // a figure of the contract beyond R$ 10 trilhões
+    StatedCetOutOfRange,           // a stated CET not finite or at or below −100 %
+    // The CET.
+    CetNothingReceived, // nothing received at the contract date (an Entrada netted off)
+    CetNotRepaid,       // the instalments add up to less than what is received
+    CetBeyondRange,     // the CET a.a. beyond the largest double
+    // A root search (calc/root_search.h) that found no change of sign or did not close in.
+    RootNotBracketed,
+    RootNotConverged,
 };
 
 // Which input of a computation a failed conversion was reading, for the caller to name.

@@ -1,0 +1,247 @@
+#pragma once
+
+// A contract checked as a lender must state it: the payment plan (Tabela Price or SAC), the
+// IOF, and the custo efetivo total (CET), from the contract's terms.
+//
+// Conventions
+// - Money is held in whole cents (std::int64_t). Every figure, given or computed, must lie
+//   within ±max_contract_cents (R$ 10 trilhões), so that it and the sums below are whole
+//   numbers that a double holds exactly.
+// - Rates are fractions: 0.009489 for 0,9489 % a month.
+// - Dates: instalment k (k = 1..n) falls due k − 1 months after the first, on the first's day
+//   of the month, clamped to the month's end (a first instalment on 31 January gives 28 or 29
+//   February, 31 March, 30 April...). Days between dates are calendar days.
+// - The plan, in cents: the level instalment (Price) or the amortisation (SAC) is rounded to
+//   cents once, half away from zero; each row's interest is the balance times the period's
+//   rate, rounded to cents; amortisation = instalment − interest; the last instalment takes
+//   whatever balance rounding leaves, so the balance closes at 0,00. SAC amortises the balance
+//   in n equal parts (rounded down where rounding up would overpay before the last). Where
+//   rounding would pay the balance off before the last instalment (a few cents a month), the
+//   instalment that does so is cut to it and the later ones are 0,00.
+// - Interest: instalments a month apart accrue one month's interest, i. A first period of
+//   another length (the first instalment due less or more than one calendar month after the
+//   contract) accrues (1 + i)^(days/30) − 1. When it is longer (a carência), the interest of
+//   its days beyond 30, (1 + i)^((days − 30)/30) − 1 of the amount financed, is capitalised:
+//   added to the balance before the first row, whose interest is then the rest of the
+//   period's. A first instalment due on the contract date is an Entrada: it accrues nothing.
+//   The Price instalment is the level one that repays the amount financed under exactly these
+//   periods: A·(1+i)^(first period)/(1 + a(n − 1)), with a(m) = (1 − (1+i)^−m)/i.
+// - IOF (computed): the additional rate on the whole amount financed, plus the daily rate on
+//   each instalment's amortisation for the days from the contract to its due date, at most
+//   max_days. The amortisations are the plan's before rounding to cents, shares of the amount
+//   financed (a capitalised carência's interest is spread over them in proportion), so the
+//   IOF is the amount financed times one rate and is rounded to cents once. The IOF of each
+//   row is that row's part, the rows rounded so that they add up to the total.
+//   Financed IOF is charged on the whole amount financed, itself included: it is the least
+//   whole number of cents x with x = round((B + x)·rate), B the rest of the amount financed,
+//   found exactly (no approximation of a single addition).
+// - Amounts: valor financiado = valor liberado + the fees, insurance and IOF that are financed.
+//   What the client receives at the contract date is the valor liberado less the fees,
+//   insurance and IOF paid at signing (the central bank's example: 1.000 less 50 and 10
+//   paid at signing, 940 received).
+// - CET: the annual rate that equates what the client receives at the contract date with the
+//   instalments at their dates, each discounted by (1 + CET a.a.)^(days/365); an instalment
+//   due on the contract date (an Entrada) is netted off what is received. The monthly CET is
+//   (1 + CET a.a.)^(1/12) − 1, never the annual one divided by 12.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "calc/errors.h"
+
+namespace vantelo {
+
+// R$ 10 trilhões, in cents: 1e15, below 2^53, so sums of a few such figures stay exact.
+inline constexpr std::int64_t max_contract_cents = 1'000'000'000'000'000;
+inline constexpr int max_contract_instalments = 600;
+
+enum class AmountKind {
+    Released, // valor liberado ao cliente
+    Financed, // valor financiado: the credit the plan repays, financed costs included
+};
+
+enum class AmortisationSystem { Price, Sac };
+
+enum class CostPayment {
+    AtSigning, // paid by the client at the contract date
+    Financed,  // added to the amount financed
+};
+
+struct Cost {
+    std::int64_t cents = 0;
+    CostPayment payment = CostPayment::AtSigning;
+
+    bool operator==(const Cost&) const = default;
+};
+
+// The IOF's rates, with the date from which they hold.
+struct IofRates {
+    double additional = 0.0038; // of the amount financed, once
+    double daily = 0.000082;    // of each amortisation, a day
+    int max_days = 365;         // the daily rate counts at most these days
+    std::chrono::year_month_day in_force_from{std::chrono::year{2022}, std::chrono::January,
+                                              std::chrono::day{1}};
+
+    bool operator==(const IofRates&) const = default;
+};
+
+// The rates for individuals (pessoa física) in force since 1 January 2022.
+inline const IofRates individual_iof_rates{};
+
+enum class IofMode {
+    None,     // no IOF in this contract
+    Computed, // from the rates, paid as `payment` says
+};
+
+struct IofTerms {
+    IofMode mode = IofMode::Computed;
+    IofRates rates = individual_iof_rates;
+    CostPayment payment = CostPayment::Financed;
+
+    bool operator==(const IofTerms&) const = default;
+};
+
+struct ContractTerms {
+    AmountKind amount_kind = AmountKind::Released;
+    std::int64_t amount_cents = 0; // the valor liberado or the valor financiado, as said
+    double monthly_rate = 0.0;     // the contract's interest rate a month, as a fraction
+    int instalments = 1;           // 1 to max_contract_instalments
+    AmortisationSystem system = AmortisationSystem::Price;
+    std::chrono::year_month_day contract_date;
+    std::chrono::year_month_day first_due; // the contract date itself: an Entrada
+    Cost fees;                             // tarifas
+    Cost insurance;                        // seguro prestamista
+    IofTerms iof;
+    // The CET the contract states, as fractions, if any: only carried for the comparison.
+    std::optional<double> stated_cet_monthly;
+    std::optional<double> stated_cet_annual;
+};
+
+// One row of the plan.
+struct PlanRow {
+    int number = 0; // nº, from 1
+    std::chrono::year_month_day due;
+    int days = 0; // from the contract date to the due date
+    std::int64_t instalment_cents = 0;
+    std::int64_t interest_cents = 0;
+    std::int64_t amortisation_cents = 0;
+    std::int64_t balance_cents = 0; // saldo devedor after this instalment
+    std::int64_t iof_cents = 0;     // this instalment's part of the IOF
+
+    bool operator==(const PlanRow&) const = default;
+};
+
+struct PlanTotals {
+    std::int64_t instalments_cents = 0;
+    std::int64_t interest_cents = 0; // the rows' interest, without the capitalised interest
+    std::int64_t amortisation_cents = 0;
+    std::int64_t iof_cents = 0;
+
+    bool operator==(const PlanTotals&) const = default;
+};
+
+struct ContractPlan {
+    std::vector<PlanRow> rows;
+    PlanTotals totals;
+
+    // Price: the level instalment, and the last one, which takes what rounding leaves. SAC:
+    // the first and the last instalment.
+    std::int64_t first_instalment_cents = 0;
+    std::int64_t last_instalment_cents = 0;
+
+    std::int64_t financed_cents = 0;        // valor financiado: the credit the plan repays
+    std::int64_t released_cents = 0;        // valor liberado
+    std::int64_t iof_cents = 0;             // IOF in total (0 with IofMode::None)
+    std::int64_t fees_cents = 0;            // tarifas, however paid
+    std::int64_t insurance_cents = 0;       // seguro, however paid
+    std::int64_t paid_at_signing_cents = 0; // fees, insurance and IOF paid at the contract date
+    std::int64_t received_cents = 0;        // released − paid at signing: what the CET is of
+    std::int64_t capitalised_interest_cents = 0; // a carência's interest added to the balance
+    std::int64_t total_interest_cents = 0;       // capitalised + the rows' interest
+    std::int64_t total_paid_cents = 0;           // the instalments + paid at signing
+
+    // The IOF's rate on the amount financed for this plan's shape (additional + daily·days,
+    // weighted by the amortisations); 0 with IofMode::None.
+    double iof_rate = 0.0;
+};
+
+// Builds the plan for the terms. Throws RuntimeError, with a Cause that names the field:
+// InvalidArgument for a field out of its range (ContractAmountNotPositive, ContractRateOutOfRange,
+// ContractInstalmentsOutOfRange, ContractDateInvalid, FirstDueInvalid, FirstDueBeforeContract,
+// FeesNegative, InsuranceNegative, IofRatesOutOfRange) or for a valor financiado that the
+// financed costs use up (NothingReleased); Overflow (ContractBeyondRange) where a figure
+// passes max_contract_cents. Never gives a nan or an infinity.
+ContractPlan plan_contract(const ContractTerms& terms);
+
+struct Cet {
+    double annual = 0.0;  // CET a.a., a fraction
+    double monthly = 0.0; // CET a.m. = (1 + annual)^(1/12) − 1
+    int evaluations = 0;  // of the present value of the flows, by the search
+};
+
+// The CET of a plan. Throws NoCetError where there is none: nothing received at the contract
+// date once an Entrada is netted off (Cause::CetNothingReceived), or instalments after it
+// that add up to less than what is received (Cause::CetNotRepaid); RuntimeError Overflow
+// (Cause::CetBeyondRange) where the annual rate passes the largest double.
+Cet contract_cet(const ContractPlan& plan);
+
+// A flow of money at a time in years from the start; what is received and what is paid
+// with opposite signs.
+struct DatedFlow {
+    double years = 0.0;
+    double amount = 0.0;
+};
+
+// The annual rate r > −1 at which the flows' present value, Σ amount·(1 + r)^−years, is zero,
+// for flows where one amount at the start (years = 0, the first flow) is followed by later
+// ones of the other sign: the CET's shape. With their sum zero the rate is 0 exactly.
+// Throws NoCetError as contract_cet does (the flows in place of cents), RuntimeError
+// InvalidArgument for flows of another shape or not finite.
+Cet annual_rate_of_flows(std::span<const DatedFlow> flows);
+
+// The error where a contract has no CET, with the numbers that say why: what is received at
+// the contract date (Entrada netted off) and what the later instalments add up to, in the
+// flows' unit (cents for contract_cet).
+class NoCetError : public RuntimeError {
+public:
+    NoCetError(const std::string& detail, Cause cause, double received, double repaid)
+        : RuntimeError(ErrorKind::InvalidArgument, detail, cause), received_(received),
+          repaid_(repaid) {}
+
+    double received() const noexcept { return received_; }
+    double repaid() const noexcept { return repaid_; }
+
+private:
+    double received_;
+    double repaid_;
+};
+
+// A stated CET beside the computed one: the difference (stated − computed) in percentage
+// points, and whether the two agree when each is shown with 2 decimals in percent.
+struct RateComparison {
+    double difference_points = 0.0;
+    bool agrees_to_shown_decimals = false;
+};
+
+struct CetComparison {
+    std::optional<RateComparison> monthly;
+    std::optional<RateComparison> annual;
+};
+
+// Throws RuntimeError InvalidArgument (Cause::StatedCetOutOfRange) for a stated rate that is
+// not finite or is at or below −100 %.
+CetComparison compare_cet(const Cet& computed, std::optional<double> stated_monthly,
+                          std::optional<double> stated_annual);
+
+// A date `months` months later (or earlier), on the same day clamped to the month's end:
+// the default first due date is add_months(contract_date, 1).
+std::chrono::year_month_day add_months(std::chrono::year_month_day date, int months);
+
+// An amount in reais as whole cents, half away from zero. Throws RuntimeError Overflow
+// (Cause::ContractBeyondRange) beyond ±max_contract_cents or for a value that is not finite.
+std::int64_t to_cents(double reais);
+
+} // namespace vantelo
