@@ -1,0 +1,507 @@
+#include "calc/contract.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "calc/root_search.h"
+#include "calc/scaled.h"
+
+namespace vantelo {
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+[[noreturn]] void invalid(const std::string& what, Cause cause) {
+    throw RuntimeError(ErrorKind::InvalidArgument, what, cause);
+}
+
+// A figure in cents from its exact value: rounded half away from zero, within the range
+// every figure of a contract keeps.
+std::int64_t cents(double value, const char* what) {
+    if (!(std::fabs(value) <= static_cast<double>(max_contract_cents))) {
+        std::ostringstream out;
+        out.precision(17);
+        out << "contract: " << what << " of " << value << " cents is beyond " << max_contract_cents;
+        throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::ContractBeyondRange);
+    }
+    return std::llround(value);
+}
+
+std::int64_t within_range(std::int64_t value, const char* what) {
+    return cents(static_cast<double>(value), what);
+}
+
+double as_double(std::int64_t value) {
+    return static_cast<double>(value);
+}
+
+bool valid_date(year_month_day date) {
+    return date.ok() && date.year() >= std::chrono::year{1} &&
+           date.year() <= std::chrono::year{9999};
+}
+
+int days_between(year_month_day from, year_month_day to) {
+    return static_cast<int>((sys_days{to} - sys_days{from}).count());
+}
+
+// (1 + i)^periods − 1 without losing a tiny rate's digits.
+double growth(double rate, double periods) {
+    return periods == 0 ? 0.0 : std::expm1(periods * std::log1p(rate));
+}
+
+// a(m) = (1 − (1 + i)^−m)/i, the present value of m instalments of 1 a month apart.
+double annuity(double rate, int m) {
+    if (m == 0) {
+        return 0.0;
+    }
+    if (rate == 0) {
+        return m;
+    }
+    return -std::expm1(-m * std::log1p(rate)) / rate;
+}
+
+void validate(const ContractTerms& t) {
+    if (t.amount_cents <= 0) {
+        invalid("contract: the amount is not above 0", Cause::ContractAmountNotPositive);
+    }
+    within_range(t.amount_cents, "the amount");
+    if (!(t.monthly_rate >= 0) || !std::isfinite(t.monthly_rate)) {
+        invalid("contract: the monthly rate is negative or not finite",
+                Cause::ContractRateOutOfRange);
+    }
+    if (t.instalments < 1 || t.instalments > max_contract_instalments) {
+        invalid("contract: " + std::to_string(t.instalments) + " instalments",
+                Cause::ContractInstalmentsOutOfRange);
+    }
+    if (!valid_date(t.contract_date)) {
+        invalid("contract: the contract date is no date", Cause::ContractDateInvalid);
+    }
+    if (!valid_date(t.first_due)) {
+        invalid("contract: the first due date is no date", Cause::FirstDueInvalid);
+    }
+    if (sys_days{t.first_due} < sys_days{t.contract_date}) {
+        invalid("contract: the first instalment falls due before the contract",
+                Cause::FirstDueBeforeContract);
+    }
+    if (t.fees.cents < 0) {
+        invalid("contract: fees below 0", Cause::FeesNegative);
+    }
+    within_range(t.fees.cents, "the fees");
+    if (t.insurance.cents < 0) {
+        invalid("contract: insurance below 0", Cause::InsuranceNegative);
+    }
+    within_range(t.insurance.cents, "the insurance");
+    if (t.iof.mode == IofMode::Computed) {
+        const IofRates& r = t.iof.rates;
+        // Below 50 % in all, financed IOF has one least fixed point and it is found in a few
+        // steps (see financed_iof).
+        const bool valid = r.additional >= 0 && r.daily >= 0 && r.max_days >= 0 &&
+                           r.additional + r.daily * r.max_days < 0.5;
+        if (!valid) {
+            invalid("contract: the IOF rates are negative, not finite or add up to 50 % or more",
+                    Cause::IofRatesOutOfRange);
+        }
+    }
+}
+
+// The plan's shape, independent of the amount: the periods' interest, and the amortisations
+// per unit of the amount financed before rounding, for the IOF.
+struct Shape {
+    std::vector<year_month_day> dues;
+    std::vector<int> days;
+    double first_growth = 0;     // (1 + i)^(first period) − 1
+    double capitalised_rate = 0; // of the amount financed, added to the balance at the start
+    double price_factor = 0;     // the Price instalment per unit of the amount financed
+    std::vector<double> shares;  // the amortisations per unit, adding up to 1
+};
+
+Shape shape_of(const ContractTerms& t) {
+    Shape s;
+    const int n = t.instalments;
+    const double i = t.monthly_rate;
+    s.dues.reserve(static_cast<std::size_t>(n));
+    s.days.reserve(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        s.dues.push_back(add_months(t.first_due, k));
+        s.days.push_back(days_between(t.contract_date, s.dues.back()));
+    }
+    const int first_days = s.days.front();
+    const year_month_day a_month_later = add_months(t.contract_date, 1);
+    if (t.first_due == a_month_later) {
+        s.first_growth = i;
+    } else {
+        s.first_growth = growth(i, first_days / 30.0);
+        if (sys_days{t.first_due} > sys_days{a_month_later} && first_days > 30) {
+            s.capitalised_rate = growth(i, (first_days - 30) / 30.0);
+        }
+    }
+    const double a = annuity(i, n - 1);
+    s.price_factor = (1 + s.first_growth) / (1 + a);
+
+    // The amortisations per unit of the balance at the start, 1 + c, before rounding.
+    const double start = 1 + s.capitalised_rate;
+    s.shares.assign(static_cast<std::size_t>(n), 1.0 / n);
+    if (t.system == AmortisationSystem::Price && n > 1) {
+        // The first instalment leaves price_factor·a(n − 1); the rest are a level annuity,
+        // whose amortisations grow by 1 + i a month: the k-th of the m = n − 1 is the balance
+        // times (1 + i)^(k − 1 − m)/(1 − (1 + i)^−m), formed so as not to overflow.
+        const double left = s.price_factor * a;
+        s.shares[0] = std::max(0.0, (start - left) / start);
+        const int m = n - 1;
+        const double log_growth = std::log1p(i);
+        const double denominator = i == 0 ? m : -std::expm1(-m * log_growth);
+        for (int k = 1; k <= m; ++k) {
+            const double part = i == 0 ? 1.0 : std::exp((k - 1 - m) * log_growth) * i;
+            s.shares[static_cast<std::size_t>(k)] = left / start * part / denominator;
+        }
+    }
+    return s;
+}
+
+// The IOF's rate on the amount financed: the additional rate, plus the daily rate on each
+// share for its days, at most max_days.
+double iof_rate(const IofRates& rates, const Shape& s) {
+    detail::CompensatedSum weighted_days;
+    for (std::size_t k = 0; k < s.shares.size(); ++k) {
+        weighted_days.add(s.shares[k] * std::min(s.days[k], rates.max_days));
+    }
+    return rates.additional + rates.daily * weighted_days.value();
+}
+
+// The financed IOF: the least x ≥ 0 with x = round((base + x)·rate). g(x) = round((base +
+// x)·rate) never falls as x grows, and grows by at most 1 a step (the rate is below 1/2, and
+// the products' rounding, at most 0.1 at 1e15, cannot add another), so g(x) − x falls by 0 or
+// 1 a step from g(0) ≥ 0: the first x where it is not above 0 is a fixed point. The
+// geometric series base·rate/(1 − rate) lands within a cent or two of it.
+std::int64_t financed_iof(std::int64_t base, double rate) {
+    const auto g = [base, rate](std::int64_t x) {
+        return cents(as_double(base + x) * rate, "the IOF");
+    };
+    std::int64_t x = std::max<std::int64_t>(
+        0, cents(std::floor(as_double(base) * rate / (1 - rate)), "the IOF"));
+    for (int steps = 0; steps < 64; ++steps) {
+        if (x > 0 && g(x - 1) <= x - 1) {
+            --x;
+        } else if (g(x) > x) {
+            ++x;
+        } else {
+            return x;
+        }
+    }
+    std::ostringstream out;
+    out.precision(17);
+    out << "contract: no fixed point of the financed IOF near " << x << " cents, base " << base
+        << ", rate " << rate;
+    throw RuntimeError(ErrorKind::InvalidArgument, out.str(), Cause::IofRatesOutOfRange);
+}
+
+// The rows' parts of a total in proportion to weights, rounded so that they add up to it:
+// each row gets the rounded running total less the one before.
+void spread_iof(ContractPlan& plan, const Shape& s, const IofRates& rates) {
+    std::vector<double> running(s.shares.size());
+    detail::CompensatedSum sum;
+    for (std::size_t k = 0; k < s.shares.size(); ++k) {
+        sum.add(s.shares[k] *
+                (rates.additional + rates.daily * std::min(s.days[k], rates.max_days)));
+        running[k] = sum.value();
+    }
+    const double whole = running.back();
+    std::int64_t before = 0;
+    for (std::size_t k = 0; k < running.size(); ++k) {
+        std::int64_t upto = plan.iof_cents;
+        if (k + 1 < running.size()) {
+            upto = whole > 0
+                       ? std::llround(as_double(plan.iof_cents) * std::min(1.0, running[k] / whole))
+                       : 0;
+        }
+        plan.rows[k].iof_cents = upto - before;
+        before = upto;
+    }
+}
+
+} // namespace
+
+year_month_day add_months(year_month_day date, int months) {
+    const std::chrono::year_month target =
+        std::chrono::year_month{date.year(), date.month()} + std::chrono::months{months};
+    const std::chrono::day last =
+        std::chrono::year_month_day_last{target.year(), std::chrono::month_day_last{target.month()}}
+            .day();
+    return {target.year(), target.month(), std::min(date.day(), last)};
+}
+
+std::int64_t to_cents(double reais) {
+    if (!(std::fabs(reais) * 100 <= static_cast<double>(max_contract_cents))) {
+        std::ostringstream out;
+        out.precision(17);
+        out << "contract: R$ " << reais << " is beyond " << max_contract_cents << " cents";
+        throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::ContractBeyondRange);
+    }
+    // Rounded on the value's shortest decimal form, as a person reads it: 1.005 is 1,01,
+    // though the double is a little below 1.005.
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, std::fabs(reais), std::chars_format::fixed);
+    std::int64_t whole = 0;
+    int decimals = 0;
+    bool after_point = false;
+    int third = 0;
+    for (const char* p = text; p != end && error == std::errc{}; ++p) {
+        if (*p == '.') {
+            after_point = true;
+        } else if (!after_point || decimals < 2) {
+            whole = whole * 10 + (*p - '0');
+            decimals += after_point ? 1 : 0;
+        } else if (decimals == 2) {
+            third = *p - '0';
+            decimals = 3;
+        }
+    }
+    for (; decimals < 2; ++decimals) {
+        whole *= 10;
+    }
+    whole += third >= 5 ? 1 : 0;
+    return reais < 0 ? -whole : whole;
+}
+
+ContractPlan plan_contract(const ContractTerms& t) {
+    validate(t);
+    const Shape s = shape_of(t);
+    const bool computed_iof = t.iof.mode == IofMode::Computed;
+    const double rate = computed_iof ? iof_rate(t.iof.rates, s) : 0.0;
+    const bool iof_financed = computed_iof && t.iof.payment == CostPayment::Financed;
+
+    ContractPlan plan;
+    plan.iof_rate = rate;
+    plan.fees_cents = t.fees.cents;
+    plan.insurance_cents = t.insurance.cents;
+    const std::int64_t financed_costs =
+        (t.fees.payment == CostPayment::Financed ? t.fees.cents : 0) +
+        (t.insurance.payment == CostPayment::Financed ? t.insurance.cents : 0);
+    if (t.amount_kind == AmountKind::Released) {
+        plan.released_cents = t.amount_cents;
+        const std::int64_t base =
+            within_range(t.amount_cents + financed_costs, "the amount financed");
+        plan.iof_cents = !computed_iof  ? 0
+                         : iof_financed ? financed_iof(base, rate)
+                                        : cents(as_double(base) * rate, "the IOF");
+        plan.financed_cents =
+            within_range(base + (iof_financed ? plan.iof_cents : 0), "the amount financed");
+    } else {
+        plan.financed_cents = t.amount_cents;
+        plan.iof_cents = computed_iof ? cents(as_double(t.amount_cents) * rate, "the IOF") : 0;
+        plan.released_cents = t.amount_cents - financed_costs - (iof_financed ? plan.iof_cents : 0);
+        if (plan.released_cents <= 0) {
+            invalid("contract: the financed costs use up the amount financed",
+                    Cause::NothingReleased);
+        }
+    }
+    plan.paid_at_signing_cents =
+        (t.fees.payment == CostPayment::AtSigning ? t.fees.cents : 0) +
+        (t.insurance.payment == CostPayment::AtSigning ? t.insurance.cents : 0) +
+        (computed_iof && !iof_financed ? plan.iof_cents : 0);
+    within_range(plan.paid_at_signing_cents, "the costs paid at signing");
+    plan.received_cents = plan.released_cents - plan.paid_at_signing_cents;
+
+    // The rows, in cents.
+    const int n = t.instalments;
+    const double i = t.monthly_rate;
+    const double financed = as_double(plan.financed_cents);
+    plan.capitalised_interest_cents =
+        cents(financed * s.capitalised_rate, "the capitalised interest");
+    std::int64_t balance =
+        within_range(plan.financed_cents + plan.capitalised_interest_cents, "the balance");
+    const std::int64_t level = cents(financed * s.price_factor, "the instalment");
+    std::int64_t sac_share = 0;
+    if (t.system == AmortisationSystem::Sac) {
+        sac_share = (balance + n / 2) / n;
+        if (sac_share * (n - 1) > balance) {
+            sac_share = balance / n;
+        }
+    }
+    plan.rows.reserve(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        PlanRow row;
+        row.number = k + 1;
+        row.due = s.dues[static_cast<std::size_t>(k)];
+        row.days = s.days[static_cast<std::size_t>(k)];
+        row.interest_cents = k == 0 ? cents(financed * s.first_growth, "the interest") -
+                                          plan.capitalised_interest_cents
+                                    : cents(as_double(balance) * i, "the interest");
+        if (k + 1 == n) {
+            row.amortisation_cents = balance;
+        } else {
+            row.amortisation_cents =
+                t.system == AmortisationSystem::Price ? level - row.interest_cents : sac_share;
+            row.amortisation_cents = std::min(row.amortisation_cents, balance);
+        }
+        row.instalment_cents =
+            within_range(row.interest_cents + row.amortisation_cents, "the instalment");
+        balance = within_range(balance - row.amortisation_cents, "the balance");
+        row.balance_cents = balance;
+        plan.totals.instalments_cents += row.instalment_cents;
+        plan.totals.interest_cents += row.interest_cents;
+        plan.totals.amortisation_cents += row.amortisation_cents;
+        plan.rows.push_back(row);
+    }
+    within_range(plan.totals.instalments_cents, "the instalments' total");
+    within_range(plan.totals.interest_cents, "the interest's total");
+    within_range(plan.totals.amortisation_cents, "the amortisations' total");
+    plan.first_instalment_cents = plan.rows.front().instalment_cents;
+    plan.last_instalment_cents = plan.rows.back().instalment_cents;
+    plan.total_interest_cents = within_range(
+        plan.totals.interest_cents + plan.capitalised_interest_cents, "the total interest");
+    plan.total_paid_cents =
+        within_range(plan.totals.instalments_cents + plan.paid_at_signing_cents, "the total paid");
+    if (computed_iof) {
+        spread_iof(plan, s, t.iof.rates);
+    }
+    plan.totals.iof_cents = plan.iof_cents;
+    return plan;
+}
+
+Cet annual_rate_of_flows(std::span<const DatedFlow> flows) {
+    // What is received at the start, net of what is paid then, and the later flows, of the
+    // other sign, as positive amounts.
+    detail::CompensatedSum at_start;
+    bool any_later = false;
+    double sign = 0;
+    for (const DatedFlow& flow : flows) {
+        if (!std::isfinite(flow.years) || !std::isfinite(flow.amount) || flow.years < 0) {
+            invalid("flows: a time or an amount is not finite, or a time is negative",
+                    Cause::Unspecified);
+        }
+        if (flow.years == 0) {
+            at_start.add(flow.amount);
+        } else if (flow.amount != 0) {
+            const double flow_sign = flow.amount > 0 ? 1 : -1;
+            if (any_later && flow_sign != sign) {
+                invalid("flows: later flows of both signs", Cause::Unspecified);
+            }
+            sign = flow_sign;
+            any_later = true;
+        }
+    }
+    // With no later flow, what is received is taken as positive.
+    if (!any_later) {
+        sign = at_start.value() > 0 ? -1 : 1;
+    }
+    const double received = -sign * at_start.value();
+    detail::CompensatedSum later;
+    double first = std::numeric_limits<double>::infinity();
+    double last = 0;
+    detail::CompensatedSum weighted_time;
+    for (const DatedFlow& flow : flows) {
+        if (flow.years > 0 && flow.amount != 0) {
+            later.add(sign * flow.amount);
+            weighted_time.add_product(sign * flow.amount, flow.years);
+            first = std::min(first, flow.years);
+            last = std::max(last, flow.years);
+        }
+    }
+    const double repaid = later.value();
+    std::ostringstream numbers;
+    numbers.precision(17);
+    numbers << ": received " << received << ", repaid " << repaid;
+    if (!(received > 0)) {
+        throw NoCetError("CET: nothing received at the start" + numbers.str(),
+                         Cause::CetNothingReceived, received, repaid);
+    }
+    // repaid − received, exactly enough to keep a rate near 0 precise.
+    detail::CompensatedSum surplus_sum;
+    for (const DatedFlow& flow : flows) {
+        surplus_sum.add(sign * flow.amount);
+    }
+    const double surplus = surplus_sum.value();
+    if (surplus < 0) {
+        throw NoCetError("CET: the later flows do not repay what is received" + numbers.str(),
+                         Cause::CetNotRepaid, received, repaid);
+    }
+    if (surplus == 0) {
+        return {0.0, 0.0, 0};
+    }
+    if (!std::isfinite(repaid) || !std::isfinite(received)) {
+        invalid("flows: sums beyond the largest double", Cause::Unspecified);
+    }
+
+    // Over x = log(1 + r): F(x) = (Σ a_k·(e^(−x·t_k) − 1) + (repaid − received))/repaid, each
+    // term from expm1, so that near x = 0 nothing cancels but the last sum, which is exact to
+    // twice the precision. F falls from +∞ to −received/repaid and is positive at 0: one root,
+    // above 0. Bounds known before any evaluation: e^(−x·t) lies between e^(−x·first) and
+    // e^(−x·last), so the root lies between log(repaid/received)/last and
+    // log(repaid/received)/first; and by Jensen's inequality Σ a·e^(−x·t) ≥ repaid·e^(−x·t̄)
+    // for the mean time t̄ of the amounts, so F is not below 0 at log(repaid/received)/t̄,
+    // which starts the search close to the root and below it.
+    const auto f = [&flows, sign, surplus, repaid](double x) {
+        detail::CompensatedSum sum;
+        for (const DatedFlow& flow : flows) {
+            if (flow.years > 0 && flow.amount != 0) {
+                sum.add_product(sign * flow.amount, std::expm1(-x * flow.years));
+            }
+        }
+        sum.add(surplus);
+        return sum.value() / repaid;
+    };
+    const double log_ratio = std::log1p(surplus / received);
+    RootFound root;
+    if (first == last) {
+        // One date: repaid·e^(−x·t) = received.
+        root.x = log_ratio / first;
+    } else {
+        const double mean_time = weighted_time.value() / repaid;
+        RootSearchOptions options;
+        // The bounds a little wider than the rounding of the sums at them.
+        options.low = log_ratio / last * (1 - 1e-9);
+        options.high = log_ratio / first * (1 + 1e-9);
+        options.guess = std::clamp(log_ratio / mean_time, options.low, options.high);
+        options.first_step = std::max(options.guess * 1e-2, std::numeric_limits<double>::min());
+        options.monotone = Monotone::Falling;
+        root = find_root(f, options);
+    }
+    Cet cet;
+    cet.annual = std::expm1(root.x);
+    cet.monthly = std::expm1(root.x / 12);
+    cet.evaluations = root.evaluations;
+    if (!std::isfinite(cet.annual)) {
+        std::ostringstream out;
+        out.precision(17);
+        out << "CET: the annual rate e^" << root.x << " − 1 is beyond the largest double";
+        throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::CetBeyondRange);
+    }
+    return cet;
+}
+
+Cet contract_cet(const ContractPlan& plan) {
+    std::vector<DatedFlow> flows;
+    flows.reserve(plan.rows.size() + 1);
+    flows.push_back({0.0, as_double(plan.received_cents)});
+    for (const PlanRow& row : plan.rows) {
+        flows.push_back({row.days / 365.0, -as_double(row.instalment_cents)});
+    }
+    return annual_rate_of_flows(flows);
+}
+
+CetComparison compare_cet(const Cet& computed, std::optional<double> stated_monthly,
+                          std::optional<double> stated_annual) {
+    const auto compare = [](double cet,
+                            std::optional<double> stated) -> std::optional<RateComparison> {
+        if (!stated) {
+            return std::nullopt;
+        }
+        if (!std::isfinite(*stated) || !(*stated > -1)) {
+            invalid("CET: a stated rate not finite or at or below -100 %",
+                    Cause::StatedCetOutOfRange);
+        }
+        // Each as the window shows it: percent with 2 decimals.
+        const auto shown = [](double rate) { return std::round(rate * 1e4); };
+        return RateComparison{(*stated - cet) * 100, shown(*stated) == shown(cet)};
+    };
+    return {compare(computed.monthly, stated_monthly), compare(computed.annual, stated_annual)};
+}
+
+} // namespace vantelo

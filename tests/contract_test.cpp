@@ -1,0 +1,537 @@
+#include "calc/contract.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/annuity.h"
+#include "calc/errors.h"
+
+namespace vantelo {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::year_month_day;
+
+constexpr year_month_day date(int y, unsigned m, unsigned d) {
+    return {std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+// A contract with no fees, no insurance and no IOF, first instalment a month after.
+ContractTerms plain_terms(std::int64_t cents, double rate, int n,
+                          AmortisationSystem system = AmortisationSystem::Price) {
+    ContractTerms t;
+    t.amount_cents = cents;
+    t.monthly_rate = rate;
+    t.instalments = n;
+    t.system = system;
+    t.contract_date = date(2024, 3, 15);
+    t.first_due = add_months(t.contract_date, 1);
+    t.iof.mode = IofMode::None;
+    return t;
+}
+
+// Σ instalment·(1 + annual)^(−days/365) − received, over the sum of its terms' sizes, in
+// extended precision: near 0 at the CET.
+long double relative_residual(const ContractPlan& plan, double annual) {
+    long double sum = -static_cast<long double>(plan.received_cents);
+    long double size = static_cast<long double>(plan.received_cents);
+    for (const PlanRow& row : plan.rows) {
+        const long double term = row.instalment_cents *
+                                 std::pow(1.0L + annual, -static_cast<long double>(row.days) / 365);
+        sum += term;
+        size += term;
+    }
+    return sum / size;
+}
+
+// The bookkeeping every plan keeps, whatever its terms: each row's instalment is its
+// interest plus its amortisation, the balance falls by the amortisation and closes at 0,00,
+// the amortisations repay the amount financed and the capitalised interest, the rows' IOF
+// adds up to the IOF, and no instalment is negative.
+void expect_books_balance(const ContractPlan& plan) {
+    std::int64_t balance = plan.financed_cents + plan.capitalised_interest_cents;
+    PlanTotals totals;
+    for (const PlanRow& row : plan.rows) {
+        SCOPED_TRACE(testing::Message() << "row " << row.number);
+        EXPECT_EQ(row.instalment_cents, row.interest_cents + row.amortisation_cents);
+        balance -= row.amortisation_cents;
+        EXPECT_EQ(row.balance_cents, balance);
+        EXPECT_GE(row.instalment_cents, 0);
+        EXPECT_GE(row.iof_cents, 0);
+        totals.instalments_cents += row.instalment_cents;
+        totals.interest_cents += row.interest_cents;
+        totals.amortisation_cents += row.amortisation_cents;
+        totals.iof_cents += row.iof_cents;
+    }
+    EXPECT_EQ(plan.rows.back().balance_cents, 0);
+    EXPECT_EQ(totals, plan.totals);
+    EXPECT_EQ(totals.amortisation_cents, plan.financed_cents + plan.capitalised_interest_cents);
+    EXPECT_EQ(plan.total_interest_cents, totals.interest_cents + plan.capitalised_interest_cents);
+    EXPECT_EQ(plan.total_paid_cents, totals.instalments_cents + plan.paid_at_signing_cents);
+    EXPECT_EQ(plan.received_cents, plan.released_cents - plan.paid_at_signing_cents);
+}
+
+// The central bank's example of the CET (its answers on the CET, Resolução CMN 3.517/2007):
+// R$ 1.000,00 at 12 % a year (0,9489 % a month) in 5 monthly instalments of 205,73, with
+// R$ 50,00 of fees and R$ 10,00 of IOF paid at signing, so that 940,00 are received: with
+// equal monthly periods the CET is 43,93 % a year and 3,08 % a month.
+TEST(ContractCet, CentralBanksExampleWithEqualMonthlyPeriods) {
+    std::vector<DatedFlow> flows{{0, 940}};
+    for (int k = 1; k <= 5; ++k) {
+        flows.push_back({k / 12.0, -205.73});
+    }
+    const Cet cet = annual_rate_of_flows(flows);
+    EXPECT_EQ(std::round(cet.annual * 1e4), 4393); // 43,93 %
+    EXPECT_EQ(std::round(cet.monthly * 1e4), 308); // 3,08 %
+    EXPECT_NEAR(cet.monthly, 0.0308130136, 1e-10);
+    EXPECT_NEAR(cet.annual, std::pow(1 + cet.monthly, 12) - 1, 4e-15);
+}
+
+// The same contract on the calendar, signed on 15 January 2024: instalments 31, 60, 91, 121
+// and 152 days after it, where equal periods put them 30,4 days apart (365/12). February is
+// short, so the instalments fall a little earlier on average than equal periods put them,
+// and the rate that discounts them to 940,00 is higher: 44,08 % a year, 3,09 % a month.
+TEST(ContractCet, CentralBanksExampleOnTheCalendar) {
+    ContractTerms t = plain_terms(100000, 0.009489, 5);
+    t.contract_date = date(2024, 1, 15);
+    t.first_due = date(2024, 2, 15);
+    t.fees = {5000, CostPayment::AtSigning};
+    t.iof.mode = IofMode::Computed;
+    t.iof.rates.additional = 0.01; // 10,00 on the credit: the example's IOF
+    t.iof.rates.daily = 0;
+    t.iof.payment = CostPayment::AtSigning;
+    const ContractPlan plan = plan_contract(t);
+    expect_books_balance(plan);
+    EXPECT_EQ(plan.iof_cents, 1000);
+    EXPECT_EQ(plan.financed_cents, 100000);
+    EXPECT_EQ(plan.received_cents, 94000);
+    EXPECT_EQ(plan.first_instalment_cents, 20573);
+    EXPECT_EQ(plan.rows[3].instalment_cents, 20573);
+    const std::vector<int> days{31, 60, 91, 121, 152};
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        EXPECT_EQ(plan.rows[k].days, days[k]);
+    }
+    const Cet cet = contract_cet(plan);
+    EXPECT_LT(std::fabs(relative_residual(plan, cet.annual)), 1e-15L);
+    EXPECT_EQ(std::round(cet.annual * 1e4), 4408);
+    EXPECT_EQ(std::round(cet.monthly * 1e4), 309);
+    EXPECT_NEAR(cet.monthly, std::expm1(std::log1p(cet.annual) / 12), 1e-17);
+}
+
+// IOF for individuals on a single repayment N days after the contract: 0,38 % plus
+// 0,0082 % a day, the days capped at 365. The discount of a R$ 10.000,00 bill for 30 days
+// (alfredo.com.br) uses the companies' daily rate of 0,0041 %: 50,30.
+TEST(ContractIof, OnASingleRepayment) {
+    struct Case {
+        const char* name;
+        std::int64_t cents;
+        int days;
+        double daily;
+        std::int64_t iof;
+    };
+    const Case cases[] = {
+        {"100.000 for 180 days", 10000000, 180, 0.000082, 185600},
+        {"100.000 for 365 days", 10000000, 365, 0.000082, 337300},
+        {"100.000 for 400 days: capped at 365", 10000000, 400, 0.000082, 337300},
+        {"the same day: the additional rate only", 10000000, 0, 0.000082, 38000},
+        {"10.000 for 30 days at the companies' rate", 1000000, 30, 0.000041, 5030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContractTerms t = plain_terms(c.cents, 0.02, 1);
+        t.contract_date = date(2023, 12, 31);
+        t.first_due =
+            year_month_day{std::chrono::sys_days{t.contract_date} + std::chrono::days{c.days}};
+        t.iof = {IofMode::Computed, individual_iof_rates, CostPayment::AtSigning};
+        t.iof.rates.daily = c.daily;
+        const ContractPlan plan = plan_contract(t);
+        EXPECT_EQ(plan.iof_cents, c.iof);
+        EXPECT_EQ(plan.rows[0].iof_cents, c.iof);
+        EXPECT_EQ(plan.financed_cents, c.cents);
+        EXPECT_EQ(plan.received_cents, c.cents - c.iof);
+    }
+}
+
+// Financed IOF is charged on the whole amount financed, its own amount included: on
+// R$ 100.000,00 for 365 days not 3.373,00 but x = 3,373 % of (100.000 + x), 3.490,74.
+TEST(ContractIof, FinancedIsAFixedPointExactToTheCent) {
+    ContractTerms single = plain_terms(10000000, 0.02, 1);
+    single.first_due = date(2025, 3, 15); // 365 days
+    single.iof = {IofMode::Computed, individual_iof_rates, CostPayment::Financed};
+    const ContractPlan plan = plan_contract(single);
+    EXPECT_EQ(plan.iof_cents, 349074);
+    EXPECT_EQ(plan.financed_cents, 10349074);
+    EXPECT_EQ(plan.released_cents, 10000000);
+    EXPECT_EQ(plan.received_cents, 10000000);
+
+    struct Case {
+        const char* name;
+        std::int64_t cents;
+        int n;
+        double rate;
+        AmortisationSystem system;
+        std::int64_t financed_fees;
+    };
+    const Case cases[] = {
+        {"one cent", 1, 1, 0.02, AmortisationSystem::Price, 0},
+        {"a car in 48", 4500000, 48, 0.0179, AmortisationSystem::Price, 0},
+        {"with financed fees", 1234567, 24, 0.03, AmortisationSystem::Sac, 98765},
+        {"600 instalments", 30000000, 600, 0.008, AmortisationSystem::Sac, 0},
+        {"near the largest amount", 900'000'000'000'000, 12, 0.01, AmortisationSystem::Price, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContractTerms t = plain_terms(c.cents, c.rate, c.n, c.system);
+        t.fees = {c.financed_fees, CostPayment::Financed};
+        t.iof = {IofMode::Computed, individual_iof_rates, CostPayment::Financed};
+        const ContractPlan p = plan_contract(t);
+        expect_books_balance(p);
+        const std::int64_t base = c.cents + c.financed_fees;
+        EXPECT_EQ(p.financed_cents, base + p.iof_cents);
+        // x = round((base + x)·rate), and no smaller x is.
+        EXPECT_EQ(p.iof_cents, std::llround(static_cast<double>(p.financed_cents) * p.iof_rate));
+        if (p.iof_cents > 0) {
+            EXPECT_GT(std::llround(static_cast<double>(p.financed_cents - 1) * p.iof_rate),
+                      p.iof_cents - 1);
+        }
+        // The same credit stated as the amount financed gives the same IOF.
+        ContractTerms stated = t;
+        stated.amount_kind = AmountKind::Financed;
+        stated.amount_cents = p.financed_cents;
+        const ContractPlan q = plan_contract(stated);
+        EXPECT_EQ(q.iof_cents, p.iof_cents);
+        EXPECT_EQ(q.released_cents, c.cents);
+    }
+}
+
+// Textbook plans worked by hand: Price on R$ 1.000,00 at 1 % a month in 12 (88,85), and SAC
+// on R$ 1.200,00 at 1 % in 12 (amortisation 100,00, interest 12,00 down to 1,00).
+TEST(ContractPlan, TextbookPriceAndSac) {
+    const ContractPlan price = plan_contract(plain_terms(100000, 0.01, 12));
+    expect_books_balance(price);
+    EXPECT_EQ(price.first_instalment_cents, 8885);
+    EXPECT_EQ(price.rows[0].interest_cents, 1000);
+    EXPECT_EQ(price.rows[0].amortisation_cents, 7885);
+    EXPECT_EQ(price.rows[0].balance_cents, 92115);
+    EXPECT_EQ(price.totals.instalments_cents, 11 * 8885 + price.last_instalment_cents);
+    EXPECT_LE(std::abs(price.last_instalment_cents - 8885), 2);
+
+    const ContractPlan sac = plan_contract(plain_terms(120000, 0.01, 12, AmortisationSystem::Sac));
+    expect_books_balance(sac);
+    for (const PlanRow& row : sac.rows) {
+        EXPECT_EQ(row.amortisation_cents, 10000);
+        EXPECT_EQ(row.interest_cents, (13 - row.number) * 100);
+    }
+    EXPECT_EQ(sac.first_instalment_cents, 11200);
+    EXPECT_EQ(sac.last_instalment_cents, 10100);
+    EXPECT_EQ(sac.total_interest_cents, 7800);
+}
+
+// The first period's length: a month apart accrues i; an Entrada accrues nothing and the
+// Price instalment is the one due at the start; a shorter or a longer first period accrues
+// (1 + i)^(days/30) − 1, and a longer one's days past 30 are capitalised.
+TEST(ContractPlan, FirstPeriodOfAnyLength) {
+    const double i = 0.02;
+    const int n = 10;
+    const std::int64_t amount = 1000000;
+    const double a = 1000000.0;
+    const auto annuity = [i](int m) { return (1 - std::pow(1 + i, -m)) / i; };
+    struct Case {
+        const char* name;
+        year_month_day first_due;
+        int days;
+        double first_growth;
+        double capitalised;
+    };
+    const year_month_day contract = date(2024, 1, 10);
+    const Case cases[] = {
+        {"a month", date(2024, 2, 10), 31, i, 0},
+        {"entrada", contract, 0, 0, 0},
+        {"20 days", date(2024, 1, 30), 20, std::pow(1 + i, 20 / 30.0) - 1, 0},
+        {"carência of 91 days", date(2024, 4, 10), 91, std::pow(1 + i, 91 / 30.0) - 1,
+         std::pow(1 + i, 61 / 30.0) - 1},
+    };
+    for (const Case& c : cases) {
+        for (AmortisationSystem system : {AmortisationSystem::Price, AmortisationSystem::Sac}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (system == AmortisationSystem::Price ? ", Price" : ", SAC"));
+            ContractTerms t = plain_terms(amount, i, n, system);
+            t.contract_date = contract;
+            t.first_due = c.first_due;
+            const ContractPlan plan = plan_contract(t);
+            expect_books_balance(plan);
+            EXPECT_EQ(plan.rows[0].days, c.days);
+            const std::int64_t capitalised = std::llround(a * c.capitalised);
+            EXPECT_EQ(plan.capitalised_interest_cents, capitalised);
+            EXPECT_EQ(plan.rows[0].interest_cents, std::llround(a * c.first_growth) - capitalised);
+            if (system == AmortisationSystem::Price) {
+                EXPECT_EQ(plan.first_instalment_cents,
+                          std::llround(a * (1 + c.first_growth) / (1 + annuity(n - 1))));
+            } else {
+                EXPECT_EQ(plan.rows[0].amortisation_cents,
+                          std::llround((a + static_cast<double>(capitalised)) / n));
+            }
+            // Later rows accrue one month's interest on the balance.
+            EXPECT_EQ(plan.rows[1].interest_cents,
+                      std::llround(static_cast<double>(plan.rows[0].balance_cents) * i));
+        }
+    }
+    // With a month apart and an Entrada, the instalments of the annuity functions.
+    ContractTerms month = plain_terms(amount, i, n);
+    EXPECT_EQ(plan_contract(month).first_instalment_cents, std::llround(payment(i, n, -a, 0, 0)));
+    month.first_due = month.contract_date;
+    EXPECT_EQ(plan_contract(month).first_instalment_cents, std::llround(payment(i, n, -a, 0, 1)));
+}
+
+// Later instalments on the first's day of the month, clamped to the month's end, leap
+// years included; a first on the 29th of February keeps the 29th where there is one.
+TEST(ContractPlan, DueDatesClampToTheMonthsEnd) {
+    ContractTerms t = plain_terms(100000, 0.01, 14);
+    t.contract_date = date(2023, 12, 31);
+    t.first_due = date(2024, 1, 31);
+    const ContractPlan plan = plan_contract(t);
+    const year_month_day expected[] = {date(2024, 1, 31),  date(2024, 2, 29),  date(2024, 3, 31),
+                                       date(2024, 4, 30),  date(2024, 5, 31),  date(2024, 6, 30),
+                                       date(2024, 7, 31),  date(2024, 8, 31),  date(2024, 9, 30),
+                                       date(2024, 10, 31), date(2024, 11, 30), date(2024, 12, 31),
+                                       date(2025, 1, 31),  date(2025, 2, 28)};
+    for (std::size_t k = 0; k < plan.rows.size(); ++k) {
+        EXPECT_EQ(plan.rows[k].due, expected[k]) << "row " << k + 1;
+    }
+    EXPECT_EQ(plan.rows.back().days, 425);
+    EXPECT_EQ(add_months(date(2024, 2, 29), 12), date(2025, 2, 28));
+    EXPECT_EQ(add_months(date(2024, 2, 29), 48), date(2028, 2, 29));
+    EXPECT_EQ(add_months(date(2024, 3, 31), -1), date(2024, 2, 29));
+    EXPECT_EQ(add_months(date(2023, 12, 31), 2), date(2024, 2, 29));
+    // From 31 January the next month's 29th February is a month later: one month's interest.
+    ContractTerms leap = plain_terms(100000, 0.01, 3);
+    leap.contract_date = date(2024, 1, 31);
+    leap.first_due = date(2024, 2, 29);
+    EXPECT_EQ(plan_contract(leap).rows[0].interest_cents, 1000);
+}
+
+// Plans across the range of their terms keep their books, and the CET they give is a root
+// of their dated flows.
+TEST(ContractPlan, KeepsItsBooksAcrossTheRange) {
+    struct Case {
+        const char* name;
+        std::int64_t cents;
+        double rate;
+        int n;
+        int first_due_months; // 0: an Entrada; 3: a carência of two months
+    };
+    const Case cases[] = {
+        {"one instalment", 100000, 0.02, 1, 1},
+        {"600 instalments", 50000000, 0.007, 600, 1},
+        {"600 at 15 %", 50000000, 0.15, 600, 1},
+        {"zero rate", 100001, 0, 7, 1},
+        {"a few cents over many months", 500, 0, 600, 1},
+        {"one cent", 1, 0.05, 12, 1},
+        {"entrada of two", 100000, 0.03, 2, 0},
+        {"carência", 2500000, 0.015, 36, 3},
+        {"carência, 600", 2500000, 0.015, 600, 3},
+        {"large", 500'000'000'000'000, 0.001, 24, 1},
+    };
+    for (const Case& c : cases) {
+        for (AmortisationSystem system : {AmortisationSystem::Price, AmortisationSystem::Sac}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (system == AmortisationSystem::Price ? ", Price" : ", SAC"));
+            ContractTerms t = plain_terms(c.cents, c.rate, c.n, system);
+            t.first_due = add_months(t.contract_date, c.first_due_months);
+            t.fees = {c.cents / 50, CostPayment::Financed};
+            t.insurance = {c.cents / 100, CostPayment::AtSigning};
+            t.iof = {IofMode::Computed, individual_iof_rates, CostPayment::Financed};
+            const ContractPlan plan = plan_contract(t);
+            ASSERT_EQ(plan.rows.size(), static_cast<std::size_t>(c.n));
+            expect_books_balance(plan);
+            if (system == AmortisationSystem::Price && c.n > 1) {
+                for (std::size_t k = 0; k + 1 < plan.rows.size(); ++k) {
+                    // Level, but for an instalment cut where rounding pays off early.
+                    if (plan.rows[k].balance_cents > 0) {
+                        EXPECT_EQ(plan.rows[k].instalment_cents, plan.first_instalment_cents);
+                    }
+                }
+            }
+            try {
+                const Cet cet = contract_cet(plan);
+                EXPECT_LT(std::fabs(relative_residual(plan, cet.annual)), 1e-14L);
+                EXPECT_NEAR(cet.monthly, std::expm1(std::log1p(cet.annual) / 12),
+                            1e-15 * (1 + cet.monthly));
+                // Costs only add to the rate, where amounts are not so small that the
+                // interest rounds away.
+                if (c.cents >= 100000) {
+                    EXPECT_GE(cet.monthly, c.rate - 1e-12);
+                }
+                EXPECT_LE(cet.evaluations, 40);
+            } catch (const NoCetError& e) {
+                // Only where an Entrada takes what is received.
+                EXPECT_EQ(c.first_due_months, 0) << e.what();
+            }
+        }
+    }
+}
+
+TEST(ContractCet, WhereThereIsNone) {
+    // One instalment, an Entrada: the whole credit is paid back on the day it is received.
+    ContractTerms entrada = plain_terms(100000, 0.02, 1);
+    entrada.first_due = entrada.contract_date;
+    const ContractPlan paid_at_once = plan_contract(entrada);
+    try {
+        (void)contract_cet(paid_at_once);
+        ADD_FAILURE() << "no error";
+    } catch (const NoCetError& e) {
+        EXPECT_EQ(e.cause(), Cause::CetNothingReceived);
+        EXPECT_EQ(e.received(), 0);
+        EXPECT_EQ(e.repaid(), 0);
+    }
+    // Fees paid at signing as large as what is released.
+    ContractTerms fees = plain_terms(100000, 0.02, 12);
+    fees.fees = {100000, CostPayment::AtSigning};
+    try {
+        (void)contract_cet(plan_contract(fees));
+        ADD_FAILURE() << "no error";
+    } catch (const NoCetError& e) {
+        EXPECT_EQ(e.cause(), Cause::CetNothingReceived);
+        EXPECT_EQ(e.received(), 0);
+        EXPECT_GT(e.repaid(), 100000);
+    }
+    // Flows that do not pay back what is received, and flows that exactly do.
+    const DatedFlow short_flows[] = {{0, 1000}, {0.5, -400}, {1, -500}};
+    try {
+        (void)annual_rate_of_flows(short_flows);
+        ADD_FAILURE() << "no error";
+    } catch (const NoCetError& e) {
+        EXPECT_EQ(e.cause(), Cause::CetNotRepaid);
+        EXPECT_EQ(e.received(), 1000);
+        EXPECT_EQ(e.repaid(), 900);
+    }
+    const DatedFlow even[] = {{0, 1000}, {0.5, -400}, {1, -600}};
+    EXPECT_EQ(annual_rate_of_flows(even).annual, 0.0);
+    // No interest and no costs: a CET of exactly 0.
+    const Cet none = contract_cet(plan_contract(plain_terms(123456, 0, 9)));
+    EXPECT_EQ(none.annual, 0.0);
+    EXPECT_EQ(none.monthly, 0.0);
+}
+
+// Published rates checked through the flows. The cheque especial of a large bank
+// (naoseiinvestir.com, 2021): 8 % a month with IOF of 0,38 % plus 0,0082 % a day, CET 8,63 %
+// a month and 169,90 % a year: R$ 100 for 30 days repaid with the interest and the IOF, one
+// twelfth of a year later.
+TEST(ContractCet, PublishedChequeEspecial) {
+    const DatedFlow flows[] = {{0, 100},
+                               {1 / 12.0, -(100 * 1.08 + 100 * (0.0038 + 0.000082 * 30))}};
+    const Cet cet = annual_rate_of_flows(flows);
+    EXPECT_EQ(std::round(cet.monthly * 1e4), 863);
+    EXPECT_EQ(std::round(cet.annual * 1e4), 16990);
+    EXPECT_EQ(cet.evaluations, 0); // one date: a closed form
+}
+
+TEST(ContractTerms, EachFieldOutOfItsRangeNamesItsCause) {
+    struct Case {
+        const char* name;
+        void (*change)(ContractTerms&);
+        ErrorKind kind;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {"amount 0", [](ContractTerms& t) { t.amount_cents = 0; }, ErrorKind::InvalidArgument,
+         Cause::ContractAmountNotPositive},
+        {"amount beyond R$ 10 trilhões",
+         [](ContractTerms& t) { t.amount_cents = max_contract_cents + 1; }, ErrorKind::Overflow,
+         Cause::ContractBeyondRange},
+        {"negative rate", [](ContractTerms& t) { t.monthly_rate = -0.001; },
+         ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
+        {"rate not a number", [](ContractTerms& t) { t.monthly_rate = NAN; },
+         ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
+        {"rate infinite", [](ContractTerms& t) { t.monthly_rate = INFINITY; },
+         ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
+        {"no instalment", [](ContractTerms& t) { t.instalments = 0; }, ErrorKind::InvalidArgument,
+         Cause::ContractInstalmentsOutOfRange},
+        {"601 instalments", [](ContractTerms& t) { t.instalments = 601; },
+         ErrorKind::InvalidArgument, Cause::ContractInstalmentsOutOfRange},
+        {"29 February 2023", [](ContractTerms& t) { t.contract_date = date(2023, 2, 29); },
+         ErrorKind::InvalidArgument, Cause::ContractDateInvalid},
+        {"first due in year 10000", [](ContractTerms& t) { t.first_due = date(10000, 1, 1); },
+         ErrorKind::InvalidArgument, Cause::FirstDueInvalid},
+        {"first due before the contract", [](ContractTerms& t) { t.first_due = date(2024, 3, 14); },
+         ErrorKind::InvalidArgument, Cause::FirstDueBeforeContract},
+        {"negative fees", [](ContractTerms& t) { t.fees.cents = -1; }, ErrorKind::InvalidArgument,
+         Cause::FeesNegative},
+        {"negative insurance", [](ContractTerms& t) { t.insurance.cents = -1; },
+         ErrorKind::InvalidArgument, Cause::InsuranceNegative},
+        {"IOF daily rate not a number",
+         [](ContractTerms& t) {
+             t.iof.mode = IofMode::Computed;
+             t.iof.rates.daily = NAN;
+         },
+         ErrorKind::InvalidArgument, Cause::IofRatesOutOfRange},
+        {"IOF rates adding up to 50 %",
+         [](ContractTerms& t) {
+             t.iof.mode = IofMode::Computed;
+             t.iof.rates.additional = 0.5;
+             t.iof.rates.daily = 0;
+         },
+         ErrorKind::InvalidArgument, Cause::IofRatesOutOfRange},
+        {"financed costs use up the amount financed",
+         [](ContractTerms& t) {
+             t.amount_kind = AmountKind::Financed;
+             t.fees = {t.amount_cents - 10, CostPayment::Financed};
+             t.insurance = {10, CostPayment::Financed};
+         },
+         ErrorKind::InvalidArgument, Cause::NothingReleased},
+        {"instalments beyond R$ 10 trilhões",
+         [](ContractTerms& t) {
+             t.amount_cents = max_contract_cents / 2;
+             t.monthly_rate = 0.1;
+             t.instalments = 600;
+         },
+         ErrorKind::Overflow, Cause::ContractBeyondRange},
+        {"a carência of centuries at 50 % a month",
+         [](ContractTerms& t) {
+             t.monthly_rate = 0.5;
+             t.first_due = date(2424, 3, 15);
+         },
+         ErrorKind::Overflow, Cause::ContractBeyondRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContractTerms t = plain_terms(100000, 0.02, 12);
+        c.change(t);
+        try {
+            (void)plan_contract(t);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_EQ(e.cause(), c.cause) << e.what();
+        }
+    }
+}
+
+TEST(ContractNumbers, CentsAndTheStatedCet) {
+    EXPECT_EQ(to_cents(1.005), 101); // by its decimal form, not the double just below it
+    EXPECT_EQ(to_cents(0.29), 29);
+    EXPECT_EQ(to_cents(-2.675), -268);
+    EXPECT_EQ(to_cents(1234567.891), 123456789);
+    EXPECT_EQ(to_cents(1e-9), 0);
+    EXPECT_EQ(to_cents(1e13), 1'000'000'000'000'000);
+    EXPECT_THROW((void)to_cents(1.0000000000001e13), RuntimeError);
+    EXPECT_THROW((void)to_cents(NAN), RuntimeError);
+
+    const Cet cet{0.4393244816635058, 0.03081301358963151, 0};
+    const CetComparison same = compare_cet(cet, 0.0308, 0.4393);
+    ASSERT_TRUE(same.monthly && same.annual);
+    EXPECT_TRUE(same.monthly->agrees_to_shown_decimals);
+    EXPECT_TRUE(same.annual->agrees_to_shown_decimals);
+    const CetComparison lower = compare_cet(cet, std::nullopt, 0.40);
+    EXPECT_FALSE(lower.monthly);
+    EXPECT_FALSE(lower.annual->agrees_to_shown_decimals);
+    EXPECT_NEAR(lower.annual->difference_points, -3.9324, 1e-4);
+    EXPECT_THROW((void)compare_cet(cet, -1.0, std::nullopt), RuntimeError);
+}
+
+} // namespace
+} // namespace vantelo
