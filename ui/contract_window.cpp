@@ -198,7 +198,10 @@ ContractCheckWindow::ContractCheckWindow(ContractHost host, QWidget* parent)
     // As large as its contents ask, within the screen; what does not fit scrolls.
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        const QSize wanted = sizeHint().boundedTo(available.size() * 0.9);
+        const auto* scroll = findChild<QScrollArea*>();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QSize wanted = (scroll->widget()->sizeHint() + QSize(bar, bar))
+                                 .boundedTo(available.size() * 0.9);
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
     }
 }
@@ -387,12 +390,12 @@ void ContractCheckWindow::createControls() {
     view->setModel(model_);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setFont(windowFont(true));
-    view->horizontalHeader()->setStretchLastSection(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
     view->setAccessibleName(planFrame->title());
-    view->setMinimumHeight(view->fontMetrics().height() * 10);
+    // Room for a few rows at least; the plan scrolls within its frame.
+    view->setMinimumHeight(view->fontMetrics().height() * 7);
     set(C::Plano, view);
     planLayout->addWidget(view);
 
@@ -516,6 +519,11 @@ void ContractCheckWindow::set_plan(PlanTable plan) {
     model_->setPlan(std::move(plan));
     auto* view = qobject_cast<QTableView*>(control(C::Plano));
     view->resizeColumnsToContents();
+    // A little air between the columns of numbers, which stand at the right.
+    const int gap = view->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        view->setColumnWidth(column, view->columnWidth(column) + gap);
+    }
     if (model_->rowCount() > 0) {
         view->setCurrentIndex(model_->index(0, 0));
     }
