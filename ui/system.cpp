@@ -69,6 +69,11 @@ DateForm dateFormOf(const QLocale& locale) {
     if (day < 0 || month < 0 || year < 0) {
         return pt_br_dates;
     }
+    // A short form with the month's name (the C locale's "d MMM yyyy") reads badly with the
+    // month as a number: the dates are then written as ISO 8601 has them.
+    if (format.contains(QLatin1String("MMM"))) {
+        return DateForm{DateForm::Order::YearMonthDay, "-", true};
+    }
     DateForm form;
     if (year < month && month < day) {
         form.order = DateForm::Order::YearMonthDay;

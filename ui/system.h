@@ -31,7 +31,8 @@ void dropFontCoverageWarnings();
 Separators separatorsOf(const QLocale& locale);
 
 // The locale's date form, from its short date ("dd/MM/yyyy", "M/d/yy"), for the contract
-// window's dates; the Brazilian one where the locale's cannot be read.
+// window's dates; year-month-day for a short form that names the month, the Brazilian one
+// where the locale's cannot be read.
 DateForm dateFormOf(const QLocale& locale);
 
 // A calendar date of Qt's as the arithmetic takes it.
