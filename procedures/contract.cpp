@@ -663,12 +663,44 @@ void contract_save_plan(ContractWindow& window, const ContractLocale& locale) no
     });
 }
 
+namespace {
+
+// The characters of a UTF-8 text: its bytes less the continuation bytes.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// A paragraph broken at blanks into lines of at most `width` characters, each ended by a
+// lone CR; the lines after the first of an item ("- ...") stand under its text.
+std::string wrapped(std::string_view paragraph, std::size_t width = 78) {
+    const std::string indent = paragraph.starts_with("- ") ? "  " : "";
+    std::string text;
+    std::string line;
+    std::size_t at = 0;
+    while (at < paragraph.size()) {
+        const std::size_t blank = std::min(paragraph.find(' ', at), paragraph.size());
+        const std::string_view word = paragraph.substr(at, blank - at);
+        if (!line.empty() && line != indent && characters(line) + 1 + characters(word) > width) {
+            text += line + "\r";
+            line = indent;
+        } else if (!line.empty() && line != indent) {
+            line += ' ';
+        }
+        line += word;
+        at = blank + 1;
+    }
+    return text + line + "\r";
+}
+
+} // namespace
+
 std::string contract_help_text(const ContractLocale& locale) {
     const Separators& s = locale.separators;
     const IofRates& iof = individual_iof_rates;
-    const std::string cr = "\r";
     std::string text;
-    const auto line = [&](const std::string& content) { text += content + cr; };
+    const auto line = [&](const std::string& content) { text += wrapped(content); };
     line("Esta janela confere um contrato de empréstimo ou financiamento: monta o plano de "
          "pagamento e calcula o custo efetivo total (CET), com tarifas, seguro e IOF.");
     line("");
@@ -705,11 +737,14 @@ std::string contract_help_text(const ContractLocale& locale) {
          "nunca o anual dividido por 12.");
     line("");
     line("TECLAS");
-    line("- TAB passa de um campo a outro; Calcular mostra os resultados e leva ao plano.");
+    line("- TAB passa de um campo a outro; Enter num campo ou o botão Calcular mostra os "
+         "resultados e leva ao plano, e um leitor de tela lê o CET.");
     line("- No plano, as setas percorrem as parcelas; Ctrl+C copia o plano inteiro, em colunas "
-         "separadas por tabulação, para colar numa planilha. Salvar CSV grava o plano num "
-         "arquivo para planilhas.");
-    text += "- F1 mostra esta ajuda.";
+         "separadas por tabulação, para colar numa planilha. Ctrl+S ou Salvar CSV grava o "
+         "plano num arquivo para planilhas.");
+    line("- F1 mostra esta ajuda. Na janela principal, F2 ou o menu de contexto abrem esta "
+         "janela com o financiamento, os juros, os meses e a entrada de lá.");
+    text.pop_back(); // the last line ends with nothing
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -473,6 +474,19 @@ TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
 
 TEST(ContractHelp, StatesTheConventions) {
     const std::string help = contract_help_text(pt_br);
+    // Its lines fit a box of 78 characters; the conventions are read across them.
+    std::string unwrapped;
+    std::size_t start = 0;
+    while (start <= help.size()) {
+        const std::size_t end = std::min(help.find('\r', start), help.size());
+        const std::string line = help.substr(start, end - start);
+        const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LE(characters, 78) << line;
+        unwrapped += ' ' + line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        start = end + 1;
+    }
     for (const char* convention : {
              "arredondados aos centavos, e a última parcela fica com a diferença",
              "(1 + i)^(dias/30) - 1",
@@ -484,7 +498,7 @@ TEST(ContractHelp, StatesTheConventions) {
              "Ctrl+C",
              "F1",
          }) {
-        EXPECT_NE(help.find(convention), std::string::npos) << convention;
+        EXPECT_NE(unwrapped.find(convention), std::string::npos) << convention;
     }
     PlainContractWindow w = loaded();
     contract_help(w, pt_br);

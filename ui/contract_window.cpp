@@ -147,6 +147,10 @@ public:
         setTabKeyNavigation(false);
     }
 
+    // A few rows: the layout gives the plan the room that is left, and the window scrolls
+    // only when that is less than its minimum.
+    QSize sizeHint() const override { return {QTableView::sizeHint().width(), minimumHeight()}; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Copy)) {
@@ -200,7 +204,9 @@ ContractCheckWindow::ContractCheckWindow(ContractHost host, QWidget* parent)
         const QRect available = screen->availableGeometry();
         const auto* scroll = findChild<QScrollArea*>();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const QSize wanted = (scroll->widget()->sizeHint() + QSize(bar, bar))
+        // Room for a dozen instalments more than the plan asks for.
+        const int rows = 12 * control(C::Plano)->fontMetrics().height() * 3 / 2;
+        const QSize wanted = (scroll->widget()->sizeHint() + QSize(bar, bar + rows))
                                  .boundedTo(available.size() * 0.9);
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
     }
@@ -389,13 +395,16 @@ void ContractCheckWindow::createControls() {
         regular(new PlanView([this] { contract_copy_plan(*this, host_.locale); }, planFrame));
     view->setModel(model_);
     view->verticalHeader()->hide();
+    // Rows as high as a line of text, all alike: a plan of 600 rows lays out at once.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() * 3 / 2);
     view->horizontalHeader()->setFont(windowFont(true));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
     view->setAccessibleName(planFrame->title());
     // Room for a few rows at least; the plan scrolls within its frame.
-    view->setMinimumHeight(view->fontMetrics().height() * 7);
+    view->setMinimumHeight(view->fontMetrics().height() * 5);
     set(C::Plano, view);
     planLayout->addWidget(view);
 

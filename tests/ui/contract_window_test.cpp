@@ -347,7 +347,8 @@ private slots:
         QCOMPARE(h.boxes.size(), 2);
         QCOMPARE(h.boxes[0].text, displayText(contract_help_text(h.host.locale)));
         QCOMPARE(h.boxes[1].text, h.boxes[0].text);
-        QVERIFY(h.boxes[0].text.contains(QStringLiteral("(1 + CET anual)^(1/12) - 1")));
+        QVERIFY(
+            h.boxes[0].text.simplified().contains(QStringLiteral("(1 + CET anual)^(1/12) - 1")));
         h.window.close();
     }
 
