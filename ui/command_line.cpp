@@ -127,9 +127,9 @@ QString usage(const QList<QCommandLineOption>& options) {
 }
 
 QCommandLineOption contractOption() {
-    return QCommandLineOption(
-        u"cet"_s, u"Abre a janela Conferir um contrato (plano de pagamento e CET, com tarifas,\n"
-                  u"seguro e IOF) em vez da calculadora."_s);
+    return QCommandLineOption(u"cet"_s,
+                              u"Abre em vez da calculadora a janela Conferir um contrato: o plano\n"
+                              u"de pagamento e o CET, com tarifas, seguro e IOF."_s);
 }
 
 CommandLineAnswer refusal(const QString& problem) {

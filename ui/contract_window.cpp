@@ -221,6 +221,8 @@ QWidget* ContractCheckWindow::control(ContractControl control) const {
 void ContractCheckWindow::createControls() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The window may be made smaller than its contents, which then scroll.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
