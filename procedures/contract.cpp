@@ -344,16 +344,21 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
     const auto* no_cet = dynamic_cast<const NoCetError*>(&error);
     const auto reais = [&](double cents) { return money(std::llround(cents), s); };
     switch (error.cause()) {
-    case Cause::CetNothingReceived:
+    case Cause::CetNothingReceived: {
+        const bool entrada = !plan.rows.empty() && plan.rows.front().days == 0;
+        const std::int64_t entrada_cents = entrada ? plan.rows.front().instalment_cents : 0;
+        const double left = no_cet != nullptr
+                                ? no_cet->received()
+                                : static_cast<double>(plan.received_cents - entrada_cents);
         return "Este contrato não tem CET: o cliente não recebe nada na data da contratação. "
                "Do valor liberado, " +
                money(plan.released_cents, s) + ", saem " + money(plan.paid_at_signing_cents, s) +
                " pagos no ato" +
-               (!plan.rows.empty() && plan.rows.front().days == 0
-                    ? " e a parcela de entrada, " + money(plan.rows.front().instalment_cents, s)
-                    : std::string()) +
-               (no_cet != nullptr ? ", e sobram " + reais(no_cet->received()) : std::string()) +
+               (entrada ? " e a parcela de entrada, " + money(entrada_cents, s) : std::string()) +
+               (left < 0 ? ": " + reais(-left) + " a mais do que ele recebe"
+                         : std::string(", e não sobra nada")) +
                ". Sem crédito recebido, não há custo a medir.";
+    }
     case Cause::CetNotRepaid:
         if (no_cet != nullptr) {
             return "Este contrato não tem CET: as parcelas somam " + reais(no_cet->repaid()) +

@@ -317,13 +317,25 @@ TEST(ContractCalculate, ContractWithoutCetSaysWhy) {
                         0),
               0u)
         << why;
-    EXPECT_NE(why.find("1.000,00"), std::string::npos) << why;
-    EXPECT_NE(why.find("1.000,00 pagos no ato"), std::string::npos) << why;
+    EXPECT_EQ(why, "Este contrato não tem CET: o cliente não recebe nada na data da "
+                   "contratação. Do valor liberado, 1.000,00, saem 1.000,00 pagos no ato, e não "
+                   "sobra nada. Sem crédito recebido, não há custo a medir.");
     EXPECT_EQ(w[C::CetMensal], "não existe");
     EXPECT_EQ(w[C::Comparacao], why);
     EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)], why);
     EXPECT_EQ(w.shown_plan.rows.size(), 6u);
     EXPECT_EQ(w.focus, C::Plano);
+
+    // More paid at signing than released, and an Entrada besides.
+    w = central_bank_example();
+    w[C::Tarifas] = "995,00";
+    w[C::PrimeiraParcela] = w[C::DataContratacao];
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: o cliente não recebe nada na data da "
+                               "contratação. Do valor liberado, 1.000,00, saem 1.005,00 pagos no "
+                               "ato e a parcela de entrada, 203,80: 208,80 a mais do que ele "
+                               "recebe. Sem crédito recebido, não há custo a medir.");
 }
 
 TEST(ContractCalculate, SacGivesTheFirstAndTheLastInstalment) {
