@@ -1,9 +1,12 @@
 // Costs of the arithmetic on plain data. The figures that matter: a rate solve should
 // take at most 20 evaluations of the relation on typical loans (reported as the
-// "evaluations" counter), and a whole tabela_Click well under 20 µs.
+// "evaluations" counter), a whole tabela_Click well under 20 µs, and a contract of 600
+// instalments checked (plan, IOF and CET) well under a millisecond, its CET in at most 20
+// evaluations of the dated flows.
 #include <benchmark/benchmark.h>
 
 #include "calc/annuity.h"
+#include "calc/contract.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
 #include "calc/rate_search.h"
@@ -127,6 +130,53 @@ void BM_Tabela(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tabela)->Arg(0)->Arg(1)->ArgName("entrada")->Unit(benchmark::kMicrosecond);
+
+// A mortgage-like contract of 600 instalments with fees, insurance and financed IOF, the
+// first after a carência of two months.
+ContractTerms long_contract(AmortisationSystem system) {
+    ContractTerms t;
+    t.amount_cents = 45000000;
+    t.monthly_rate = 0.0085;
+    t.instalments = 600;
+    t.system = system;
+    t.contract_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::January,
+                                                  std::chrono::day{31}};
+    t.first_due = add_months(t.contract_date, 3);
+    t.fees = {250000, CostPayment::Financed};
+    t.insurance = {180000, CostPayment::AtSigning};
+    t.iof = {IofMode::Computed, individual_iof_rates, CostPayment::Financed};
+    return t;
+}
+
+void BM_ContractPlan(benchmark::State& state) {
+    const ContractTerms t = long_contract(static_cast<AmortisationSystem>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plan_contract(t));
+    }
+}
+BENCHMARK(BM_ContractPlan)->Arg(0)->Arg(1)->ArgName("sac")->Unit(benchmark::kMicrosecond);
+
+void BM_ContractCet(benchmark::State& state) {
+    const ContractPlan plan =
+        plan_contract(long_contract(static_cast<AmortisationSystem>(state.range(0))));
+    int evaluations = 0;
+    for (auto _ : state) {
+        const Cet cet = contract_cet(plan);
+        benchmark::DoNotOptimize(cet.annual);
+        evaluations = cet.evaluations;
+    }
+    state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(BM_ContractCet)->Arg(0)->Arg(1)->ArgName("sac")->Unit(benchmark::kMicrosecond);
+
+void BM_ContractWhole(benchmark::State& state) {
+    const ContractTerms t = long_contract(AmortisationSystem::Price);
+    for (auto _ : state) {
+        const ContractPlan plan = plan_contract(t);
+        benchmark::DoNotOptimize(contract_cet(plan).annual);
+    }
+}
+BENCHMARK(BM_ContractWhole)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vantelo

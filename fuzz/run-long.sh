@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands)
+[[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands contract)
 
 fuzz/build.sh
 

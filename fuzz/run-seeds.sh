@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-120000}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands)
+[[ ${#targets[@]} -eq 0 ]] && targets=(numbers pictures annuity commands contract)
 
 build=${VANTELO_FUZZ_BUILD:-build-fuzz}
 if [[ -z "${VANTELO_FUZZ_BUILD:-}" ]]; then
