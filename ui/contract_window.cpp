@@ -535,9 +535,8 @@ void ContractCheckWindow::set_plan(PlanTable plan) {
     for (int column = 0; column < model_->columnCount(); ++column) {
         view->setColumnWidth(column, view->columnWidth(column) + gap);
     }
-    if (model_->rowCount() > 0) {
-        view->setCurrentIndex(model_->index(0, 0));
-    }
+    // No current cell: taking the focus, the table makes its first cell current, after a
+    // screen reader has heard the table itself and its description.
 }
 
 void ContractCheckWindow::set_description(ContractControl control, std::string_view text) {
