@@ -323,9 +323,11 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
                                           ", não cobre as tarifas, o seguro e o IOF financiados: "
                                           "nada sobraria para liberar ao cliente."};
     case Cause::ContractBeyondRange:
-        return FieldProblem{C::Valor, "Um valor deste contrato passa de " +
+        return FieldProblem{C::Valor, "Com estes dados, um valor do contrato (uma prestação, "
+                                      "os juros ou o saldo) passaria de " +
                                           money(max_contract_cents, s) +
-                                          ", o maior que o programa calcula."};
+                                          ", o maior que o programa calcula. Confira o valor e "
+                                          "a taxa de juros."};
     case Cause::StatedCetOutOfRange:
         return named(terms.stated_cet_monthly && *terms.stated_cet_monthly <= -1
                          ? C::CetInformadoMensal

@@ -223,6 +223,10 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
         {"rate negative", C::Taxa, "-1", C::Taxa,
          "O campo Taxa de juros mensal não pode ser negativo: a taxa de juros é de zero ou "
          "mais."},
+        {"rate too high for the plan", C::Taxa, "1e300", C::Valor,
+         "Com estes dados, um valor do contrato (uma prestação, os juros ou o saldo) passaria "
+         "de 10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
+         "juros."},
         {"rate beyond a double", C::Taxa, "1e999", C::Taxa,
          "O campo Taxa de juros mensal passa do maior número que o programa calcula. Digite a "
          "taxa em por cento ao mês, como 1,99."},
