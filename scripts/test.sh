@@ -24,6 +24,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # private Xvfb.
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_tests -silent
 QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/window_walk_tests -silent
+QTEST_FUNCTION_TIMEOUT=20000 timeout 300 scripts/with-xvfb.sh build/tests/ui/contract_window_tests -silent
 
 # What `cmake --install` puts in place: the program, its launcher, icons and metadata.
 stage=$(mktemp -d)
