@@ -115,12 +115,21 @@ QString usage(const QList<QCommandLineOption>& options) {
         width = std::max(width, name.size());
     }
     for (qsizetype i = 0; i < options.size(); ++i) {
-        text += u"  "_s + names[i].leftJustified(width + 2) + options[i].description() + u'\n';
+        // A description of more than one line goes on under its first.
+        QString description = options[i].description();
+        description.replace(u'\n', u'\n' + QString(width + 4, u' '));
+        text += u"  "_s + names[i].leftJustified(width + 2) + description + u'\n';
     }
     text += u"\n"
             u"Aceita também as opções do próprio Qt, como -platform NOME, -style ESTILO e\n"
             u"-reverse.\n"_s;
     return text;
+}
+
+QCommandLineOption contractOption() {
+    return QCommandLineOption(u"cet"_s,
+                              u"Abre em vez da calculadora a janela Conferir um contrato: o plano\n"
+                              u"de pagamento e o CET, com tarifas, seguro e IOF."_s);
 }
 
 CommandLineAnswer refusal(const QString& problem) {
@@ -153,7 +162,8 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Mostra esta ajuda e sai."_s);
     const QCommandLineOption version({u"v"_s, u"version"_s},
                                      u"Mostra o nome e a versão do programa e sai."_s);
-    parser.addOptions({help, version});
+    const QCommandLineOption cet = contractOption();
+    parser.addOptions({help, version, cet});
 
     if (!parser.parse(ours)) {
         const QString argument = refusedArgument(ours, parser);
@@ -166,7 +176,7 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
         return refusal(u"argumento inesperado: %1"_s.arg(parser.positionalArguments().first()));
     }
     if (parser.isSet(help)) {
-        return CommandLineAnswer{0, usage({help, version}), {}};
+        return CommandLineAnswer{0, usage({help, version, cet}), {}};
     }
     if (parser.isSet(version)) {
         return CommandLineAnswer{0,
@@ -175,6 +185,16 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
                                  {}};
     }
     return std::nullopt;
+}
+
+bool contractWindowRequested(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption cet = contractOption();
+    parser.addOption(cet);
+    // Every other option was answered by answerCommandLine; only --cet matters here.
+    parser.parse(withoutQtOptions(arguments));
+    return parser.isSet(cet);
 }
 
 std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& arguments,

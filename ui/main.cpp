@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ui/command_line.h"
+#include "ui/contract_window.h"
 #include "ui/display_failure.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
@@ -29,9 +30,16 @@ int main(int argc, char* argv[]) {
     const QLocale locale = QLocale::system();
     vantelo::installQtTranslations(app, locale);
 
+    if (vantelo::contractWindowRequested(arguments)) {
+        vantelo::ContractCheckWindow contract(vantelo::contractHostFor(locale));
+        contract.show();
+        return QApplication::exec();
+    }
     vantelo::MainWindow window(vantelo::separatorsOf(locale), [locale] {
         return vantelo::dateText(locale, QDateTime::currentDateTime()).toStdString();
     });
+    // The contract window, built only when the user opens it.
+    vantelo::offerContractWindow(window, vantelo::contractHostFor(locale));
     window.show();
     return QApplication::exec();
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,54 +19,12 @@
 #include "procedures/table.h"
 #include "procedures/trap.h"
 #include "ui/controls.h"
+#include "ui/icon.h"
 #include "ui/platform.h"
-
-// The resources live in a static library: nothing else would pull them into the program.
-static void initResources() {
-    Q_INIT_RESOURCE(vantelo);
-}
 
 namespace vantelo {
 
 namespace {
-
-QIcon programIcon() {
-    initResources();
-    QIcon icon;
-    // First: of two images of one size, Qt shows the one added last.
-    icon.addFile(QStringLiteral(":/icons/vantelo-32-2.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/vantelo-32-16.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/vantelo-16-16.png"), QSize(16, 16));
-    return icon;
-}
-
-// A window manager shows the icon once the window is on screen: the images are decoded once
-// the window has drawn itself, not while it is built, before anything shows.
-class IconAfterFirstPaint : public QObject {
-public:
-    explicit IconAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Paint) {
-            window_->removeEventFilter(this);
-            // Queued: the paint and its flush to the screen come first.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    window_->setWindowIcon(programIcon());
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-};
 
 // Places and sizes are kept in twips as the window was designed; 15 twips make one
 // device-independent pixel, so the window scales with the display's density.
@@ -267,7 +224,7 @@ MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter pre
       separators_(std::move(separators)), now_(std::move(now)), present_(std::move(present)) {
     setObjectName(QStringLiteral("Vantelo"));
     setWindowTitle(qs(command_title));
-    new IconAfterFirstPaint(this);
+    showIconAfterFirstPaint(this);
     resize(toPixels({0, 0, 6375, 5055}).size());
     createControls();
     bindEvents();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTranslator>
+#include <algorithm>
 
 namespace vantelo {
 
@@ -59,6 +60,54 @@ QString timeFormatWithSeconds(const QLocale& locale) {
 }
 
 } // namespace
+
+DateForm dateFormOf(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    const qsizetype year = format.indexOf(u'y');
+    if (day < 0 || month < 0 || year < 0) {
+        return pt_br_dates;
+    }
+    // A short form with the month's name (the C locale's "d MMM yyyy") reads badly with the
+    // month as a number: the dates are then written as ISO 8601 has them.
+    if (format.contains(QLatin1String("MMM"))) {
+        return DateForm{DateForm::Order::YearMonthDay, "-", true};
+    }
+    DateForm form;
+    if (year < month && month < day) {
+        form.order = DateForm::Order::YearMonthDay;
+    } else if (month < day && day < year) {
+        form.order = DateForm::Order::MonthDayYear;
+    } else if (day < month && month < year) {
+        form.order = DateForm::Order::DayMonthYear;
+    } else {
+        return pt_br_dates;
+    }
+    // What stands between the first field and the second.
+    const qsizetype first = std::min({day, month, year});
+    qsizetype end = first;
+    while (end < format.size() && format[end] == format[first]) {
+        ++end;
+    }
+    qsizetype next = end;
+    while (next < format.size() && !format[next].isLetter()) {
+        ++next;
+    }
+    form.separator = format.mid(end, next - end).toStdString();
+    if (form.separator.empty()) {
+        return pt_br_dates;
+    }
+    form.leading_zeros =
+        format.contains(QLatin1String("dd")) || format.contains(QLatin1String("MM"));
+    return form;
+}
+
+std::chrono::year_month_day toYearMonthDay(QDate date) {
+    return std::chrono::year_month_day{std::chrono::year{date.year()},
+                                       std::chrono::month{static_cast<unsigned>(date.month())},
+                                       std::chrono::day{static_cast<unsigned>(date.day())}};
+}
 
 QString dateText(const QLocale& locale, const QDateTime& moment) {
     return locale.toString(moment, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +

@@ -4,8 +4,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
+#include <chrono>
 
 #include "calc/numbers.h"
+#include "procedures/dates.h"
 
 class QCoreApplication;
 
@@ -27,6 +29,14 @@ void dropFontCoverageWarnings();
 
 // The locale's separators as texts, for the arithmetic.
 Separators separatorsOf(const QLocale& locale);
+
+// The locale's date form, from its short date ("dd/MM/yyyy", "M/d/yy"), for the contract
+// window's dates; year-month-day for a short form that names the month, the Brazilian one
+// where the locale's cannot be read.
+DateForm dateFormOf(const QLocale& locale);
+
+// A calendar date of Qt's as the arithmetic takes it.
+std::chrono::year_month_day toYearMonthDay(QDate date);
 
 // The locale's general date form: its short date and its short time with the seconds
 // added after the minutes ("05/03/2026 14:07:09", "3/5/26 2:07:09 PM").

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the Windows build under Wine, at 100 % and 150 % display scale: the window
 # after the typical calculation made with the keyboard, the table's box, the help box and
-# a field's context menu, in pt_BR. Builds and packages first (scripts/windows/package.sh).
+# a field's context menu, and the contract window with plans of 24 and 420 instalments, in
+# pt_BR. Builds and packages first (scripts/windows/package.sh).
 # Usage: scripts/windows/screenshot.sh [OUTPUT_DIR]   (default: build-windows/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -61,4 +62,25 @@ for scale in 100 150; do
     key Escape
     key alt+F4
     wait "$pid" || true
+
+    # The contract window from the command line, calculated with the keyboard only: plans of
+    # 24 and of 420 instalments.
+    for instalments in 24 420; do
+        "$wine" "$program" --cet &
+        pid=$!
+        window=$(scripts/windows/window-of.sh '^Conferir um contrato - Vantelo$')
+        [[ -n "$window" ]] || { echo "no contract window at $scale %" >&2; exit 1; }
+        xdotool windowactivate --sync "$window"
+        sleep 0.5
+        key Tab
+        xdotool type --delay 80 10000
+        key Tab
+        xdotool type --delay 80 2
+        key Tab
+        xdotool type --delay 80 "$instalments"
+        key Return
+        shot "contract-$instalments-$scale"
+        key alt+F4
+        wait "$pid" || true
+    done
 done

@@ -161,6 +161,8 @@ grep -q 'AppData/Local/Programs/Vantelo/vantelo.exe$' <<<"$installed" ||
     fail "the installer did not install vantelo.exe under AppData/Local/Programs/Vantelo"
 grep -q 'Start Menu/Programs/Vantelo.lnk$' <<<"$installed" ||
     fail "the installer made no Start menu shortcut"
+grep -q 'Start Menu/Programs/Vantelo - Conferir um contrato.lnk$' <<<"$installed" ||
+    fail "the installer made no Start menu shortcut for the contract window"
 registry | grep -i -E '^\[.*vantelo|DisplayName.*Vantelo|"ProductName"="Vantelo"' |
     sed 's/^/  registry: /' | head -20
 installed_program=$(grep 'AppData/Local/Programs/Vantelo/vantelo.exe$' <<<"$installed" | head -1)

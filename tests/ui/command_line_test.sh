@@ -36,7 +36,7 @@ fail() {
 for option in --help -h -help; do
     run 0 "$option"
     [[ "$out" == "Uso: vantelo [opções]"* ]] || fail "no usage on stdout" "$option"
-    for text in "-h, --help" "-v, --version" "prestações fixas" "-platform"; do
+    for text in "-h, --help" "-v, --version" "--cet" "prestações fixas" "-platform"; do
         [[ "$out" == *"$text"* ]] || fail "the usage lacks \"$text\"" "$option"
     done
     [[ -z "$err" ]] || fail "stderr not empty" "$option"
@@ -64,6 +64,7 @@ refused=(
     "-x|opção desconhecida: -x"
     "-hv|opção desconhecida: -hv"
     "--help=yes|a opção não leva valor: --help=yes"
+    "--cet=sim|a opção não leva valor: --cet=sim"
     "planilha.csv|argumento inesperado: planilha.csv"
 )
 for case in "${refused[@]}"; do
@@ -108,8 +109,16 @@ probe=(-platform offscreen -style windows -reverse -qwindowgeometry 300x200+10+2
     -plugin qtoptionsprobe)
 QT_PLUGIN_PATH=$plugins run 0 "${probe[@]}"
 expected="platform=offscreen style=windows direction=right-to-left size=300x200 arguments=1"
+expected+=" title=Vantelo 3.0"
 [[ "$out" == "$expected" ]] || fail "Qt did not take its options: expected $expected" "${probe[@]}"
 [[ -z "$err" ]] || fail "stderr not empty" "${probe[@]}"
+
+# --cet, among Qt's options, opens the window that checks a contract instead.
+cet=(-platform offscreen --cet -style windows -plugin qtoptionsprobe)
+QT_PLUGIN_PATH=$plugins run 0 "${cet[@]}"
+[[ "$out" == "platform=offscreen style=windows "*" title=Conferir um contrato - Vantelo" ]] ||
+    fail "not the contract window" "${cet[@]}"
+[[ -z "$err" ]] || fail "stderr not empty" "${cet[@]}"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures command-line checks failed" >&2

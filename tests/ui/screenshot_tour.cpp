@@ -1,5 +1,7 @@
 // Drives the window through the typical use on a real X server and saves what the user
-// sees: the window after Calcular, the table's box, the help box and an error box.
+// sees: the window after Calcular, the table's box and the help box; then the contract
+// window opened from it by F2, with its plan of 24 instalments, one of 420 and its help;
+// last, an error box with one of the longest sentences.
 // scripts/screenshot.sh runs it on Xvfb with a window manager, so the title bars show.
 
 #include <QAbstractButton>
@@ -9,11 +11,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTableView>
 #include <QtTest>
 #include <cstdio>
 
 #include "tests/support/box_closer.h"
+#include "tests/support/conventions.h"
 #include "tests/support/dark_palette.h"
+#include "ui/contract_window.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
 #include "ui/system.h"
@@ -90,8 +95,37 @@ int main(int argc, char* argv[]) {
     ok = shootBox(window.control(vantelo::Control::Tabela), out.filePath("table.png")) && ok;
     ok = shootBox(window.control(vantelo::Control::Ajuda), out.filePath("help.png")) && ok;
 
-    // One of the longest sentences of an error box: mode Meses with Entrada, an instalment
-    // below the balance's interest.
+    // The contract window from the main window's key, calculated with its values.
+    vantelo::offerContractWindow(window, vantelo::contractHostFor(locale));
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "the window did not become active again\n");
+        return 1;
+    }
+    press(vantelo::contractWindowKey);
+    vantelo::ContractCheckWindow* contract = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<vantelo::ContractCheckWindow*>(widget)) {
+            contract = found;
+        }
+    }
+    if (contract == nullptr || !QTest::qWaitForWindowActive(contract)) {
+        std::fprintf(stderr, "the contract window did not open\n");
+        return 1;
+    }
+    ok = save(contract, out.filePath(QStringLiteral("contract.png"))) && ok;
+    contract->set_text(vantelo::ContractControl::Parcelas, "420");
+    contract->set_text(vantelo::ContractControl::Tarifas,
+                       vantelo::test_support::in(vantelo::separatorsOf(locale), "850.00"));
+    contract->set_choice(vantelo::ContractControl::PagamentoTarifas, vantelo::choices::financiado);
+    QTest::mouseClick(contract->control(vantelo::ContractControl::Calcular), Qt::LeftButton);
+    ok = save(contract, out.filePath(QStringLiteral("contract-420.png"))) && ok;
+    ok = shootBox(contract->control(vantelo::ContractControl::Ajuda),
+                  out.filePath(QStringLiteral("contract-help.png"))) &&
+         ok;
+
+    // Back in the main window, one of the longest sentences of an error box: mode Meses with
+    // Entrada, an instalment below the balance's interest.
     using vantelo::Control;
     qobject_cast<QAbstractButton*>(window.control(Control::Option3))->setChecked(true);
     qobject_cast<QAbstractButton*>(window.control(Control::Entrada))->setChecked(true);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "calc/contract.h"
+#include "calc/numbers.h"
+#include "procedures/contract_window.h"
+#include "procedures/dates.h"
+
+namespace vantelo {
+
+// The user's conventions for the contract window, from the host: the numbers' separators
+// and the dates' form.
+struct ContractLocale {
+    Separators separators;
+    DateForm dates;
+};
+
+// The procedures of the contract window. Each is a command of its own: none lets an
+// exception out (a window operation that fails shows its description in a box), so each is
+// safe to call from an event handler.
+
+// As the window opens: the contract dated today, its first instalment a month later, no
+// fees or insurance, the IOF computed and financed at the individuals' rates, the results
+// and the plan empty, the focus on the first control.
+void contract_load(ContractWindow& window, const ContractLocale& locale,
+                   std::chrono::year_month_day today) noexcept;
+
+// The main window's fields as they stand, texts as typed.
+struct MainWindowValues {
+    std::string financiamento;
+    std::string juros;
+    std::string meses;
+    bool entrada = false;
+};
+
+// Opened from the main window: its Financiamento as the valor financiado, its Juros as the
+// monthly rate, its Meses as the number of instalments, and with Entrada the first
+// instalment on the contract date (else a month later). Where every field then holds a
+// valid value, the contract is calculated at once.
+void contract_take_main_values(ContractWindow& window, const ContractLocale& locale,
+                               const MainWindowValues& values) noexcept;
+
+// Calcular: reads and checks every field; a field that holds no valid value is named in a
+// box titled contract_box_title, which says what it takes, and then takes the focus.
+// Otherwise writes the results, the sentence on the CET and the plan, and gives the plan the
+// focus, described by the CET in words. A contract without a CET gets its plan and a box that
+// says why there is none.
+void contract_calculate(ContractWindow& window, const ContractLocale& locale) noexcept;
+
+// The plan as tab-separated text onto the clipboard; with no plan, a box says so.
+void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept;
+
+// The plan saved as CSV where the user says; a failure is told in a box.
+void contract_save_plan(ContractWindow& window, const ContractLocale& locale) noexcept;
+
+// The window's help: what it takes and gives, and the conventions of the arithmetic.
+std::string contract_help_text(const ContractLocale& locale);
+void contract_help(ContractWindow& window, const ContractLocale& locale) noexcept;
+
+// The plan as tab-separated text, a line for the headers, each row and the totals, lines
+// ended by LF; numbers without group separators, so that a spreadsheet reads them in the
+// same locale.
+std::string plan_as_tsv(const PlanTable& plan, const Separators& separators);
+
+// The plan as CSV for a spreadsheet in the user's locale: fields parted by ";" where the
+// decimal separator is "," (as spreadsheets in pt_BR expect), by "," otherwise; numbers
+// without group separators; a field quoted where it holds the separator, a quote or a line
+// break; lines ended by CR LF, after a UTF-8 byte order mark, which spreadsheets on Windows
+// need to read the accents.
+std::string plan_as_csv(const PlanTable& plan, const Separators& separators);
+
+} // namespace vantelo

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantelo {
+
+// The controls of the window that checks a contract, in their tab order: the fields, the
+// commands, the results and the plan. Each widget bears its control's name.
+enum class ContractControl {
+    // The contract.
+    TipoValor, // choice: valor liberado ao cliente (0) or valor financiado (1)
+    Valor,
+    Taxa,     // taxa de juros mensal, in percent
+    Parcelas, // número de parcelas
+    Sistema,  // choice: Price (0) or SAC (1)
+    DataContratacao,
+    PrimeiraParcela, // data da primeira parcela
+    // Fees, insurance and IOF.
+    Tarifas,
+    PagamentoTarifas, // choice: paid at signing (0) or financed (1)
+    Seguro,
+    PagamentoSeguro, // choice: paid at signing (0) or financed (1)
+    Iof, // choice: computed and financed (0), computed and paid at signing (1), none (2)
+    AliquotaAdicional, // in percent of the amount financed
+    AliquotaDiaria,    // in percent a day
+    // The CET that the contract states, optional, in percent.
+    CetInformadoMensal,
+    CetInformadoAnual,
+    // The commands.
+    Calcular,
+    CopiarPlano,
+    SalvarPlano,
+    Ajuda,
+    Fechar,
+    // The results: texts that only the program writes.
+    PrimeiraPrestacao,
+    UltimaPrestacao,
+    ValorFinanciado,
+    ValorLiberado,
+    PagoNoAto, // fees, insurance and IOF paid at signing
+    Recebido,  // what the client receives at the contract date
+    IofTotal,
+    TotalPago,
+    TotalJuros,
+    CetMensal,
+    CetAnual,
+    Comparacao, // the sentence on the CET
+    Plano,      // the plan's table
+    // Not a tab stop: the date from which the IOF rates offered hold.
+    VigenciaIof,
+};
+
+inline constexpr std::size_t contract_control_count =
+    static_cast<std::size_t>(ContractControl::VigenciaIof) + 1;
+
+// The control's name, in ASCII ("dataContratacao"): the widget's object name.
+std::string_view contract_control_name(ContractControl control) noexcept;
+
+// The window's title, and the title of the boxes it shows.
+inline constexpr std::string_view contract_window_title = "Conferir um contrato - Vantelo";
+inline constexpr std::string_view contract_box_title = "Conferir um contrato";
+
+// The choices, by their index in the control's list.
+namespace choices {
+inline constexpr int valor_liberado = 0, valor_financiado = 1;
+inline constexpr int price = 0, sac = 1;
+inline constexpr int no_ato = 0, financiado = 1;
+inline constexpr int iof_financiado = 0, iof_no_ato = 1, sem_iof = 2;
+} // namespace choices
+
+// The columns of the plan, their headers as the table shows them.
+inline constexpr std::size_t plan_column_count = 7;
+inline constexpr std::array<std::string_view, plan_column_count> plan_headers = {
+    "Nº", "Vencimento", "Prestação", "Juros", "Amortização", "Saldo devedor", "IOF"};
+
+// The plan as the table shows it: a row 0 at the contract date with the amount financed as
+// its balance, a row for each instalment and the totals, every cell a text written by the
+// locale; cells with nothing to show are empty. Empty when nothing has been calculated.
+struct PlanTable {
+    using Row = std::array<std::string, plan_column_count>;
+    std::vector<Row> rows;
+    Row totals;
+
+    bool empty() const { return rows.empty(); }
+    bool operator==(const PlanTable&) const = default;
+};
+
+// What saving a file came to.
+struct SaveOutcome {
+    enum class Status { Saved, Cancelled, Failed };
+    Status status = Status::Cancelled;
+    std::string file;   // the file chosen, UTF-8
+    std::string reason; // why it failed, in the user's language
+};
+
+// The operations of the contract window: its procedures read and change it only through
+// these, so they run on the Qt widgets and on plain data alike. An operation on a control
+// of another kind throws RuntimeError.
+class ContractWindow {
+public:
+    virtual ~ContractWindow() = default;
+
+    // The text of a field or of a result, UTF-8.
+    virtual std::string text(ContractControl control) const = 0;
+    virtual void set_text(ContractControl control, std::string_view text) = 0;
+
+    // The index of the chosen item of a choice.
+    virtual int choice(ContractControl control) const = 0;
+    virtual void set_choice(ContractControl control, int index) = 0;
+
+    // The plan's table.
+    virtual const PlanTable& plan() const = 0;
+    virtual void set_plan(PlanTable plan) = 0;
+
+    // What a screen reader says of the control besides its name, when it takes the focus.
+    virtual void set_description(ContractControl control, std::string_view text) = 0;
+
+    virtual void set_focus(ContractControl control) = 0;
+
+    // A modal box with the OK button only and no icon; returns when the user closes it. A
+    // lone CR ends a line.
+    virtual void message_box(std::string_view text, std::string_view title) = 0;
+
+    virtual void set_clipboard(std::string_view text) = 0;
+
+    // Asks the user where to save, offering the name given, and writes the bytes there.
+    virtual SaveOutcome save_file(std::string_view suggested_name, std::string_view bytes) = 0;
+};
+
+} // namespace vantelo

@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "procedures/contract.h"
+#include "procedures/dates.h"
+#include "tests/support/conventions.h"
+#include "tests/support/plain_contract_window.h"
+
+namespace vantelo {
+namespace {
+
+using C = ContractControl;
+using std::chrono::year_month_day;
+using test_support::PlainContractWindow;
+
+constexpr year_month_day date(int y, unsigned m, unsigned d) {
+    return {std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+const ContractLocale pt_br{pt_br_separators, pt_br_dates};
+const ContractLocale en_us{en_us_separators, en_us_dates};
+
+// --- Dates in the locale's form ---
+
+TEST(ContractDates, WrittenInTheLocalesFormWithFourDigitYears) {
+    EXPECT_EQ(format_date(date(2026, 3, 5), pt_br_dates), "05/03/2026");
+    EXPECT_EQ(format_date(date(2026, 3, 5), en_us_dates), "3/5/2026");
+    const DateForm iso{DateForm::Order::YearMonthDay, "-", true};
+    EXPECT_EQ(format_date(date(2026, 11, 25), iso), "2026-11-25");
+    EXPECT_EQ(date_pattern(pt_br_dates), "dd/mm/aaaa");
+    EXPECT_EQ(date_pattern(en_us_dates), "m/d/aaaa");
+    EXPECT_EQ(date_pattern(iso), "aaaa-mm-dd");
+}
+
+TEST(ContractDates, ReadInTheLocalesOrderAndRefusedOtherwise) {
+    struct Case {
+        const char* name;
+        const char* text;
+        DateForm form;
+        std::optional<year_month_day> expected;
+    };
+    const DateForm de{DateForm::Order::DayMonthYear, ".", true};
+    const Case cases[] = {
+        {"pt_BR", "05/03/2026", pt_br_dates, date(2026, 3, 5)},
+        {"pt_BR without zeros", "5/3/2026", pt_br_dates, date(2026, 3, 5)},
+        {"pt_BR two-digit year", "05/03/26", pt_br_dates, date(2026, 3, 5)},
+        {"pt_BR with blanks around", "  05/03/2026 ", pt_br_dates, date(2026, 3, 5)},
+        {"pt_BR with dashes", "05-03-2026", pt_br_dates, date(2026, 3, 5)},
+        {"en_US month first", "3/5/2026", en_us_dates, date(2026, 3, 5)},
+        {"en_US refuses month 13", "13/5/2026", en_us_dates, std::nullopt},
+        {"de with trailing dot", "05.03.2026.", de, date(2026, 3, 5)},
+        {"leap day", "29/02/2024", pt_br_dates, date(2024, 2, 29)},
+        {"no leap day in 2027", "29/02/2027", pt_br_dates, std::nullopt},
+        {"30 April only", "31/04/2026", pt_br_dates, std::nullopt},
+        {"day zero", "00/03/2026", pt_br_dates, std::nullopt},
+        {"three-digit year", "05/03/202", pt_br_dates, std::nullopt},
+        {"before 1900", "05/03/1899", pt_br_dates, std::nullopt},
+        {"two fields", "05/03", pt_br_dates, std::nullopt},
+        {"four fields", "05/03/2026/1", pt_br_dates, std::nullopt},
+        {"letters", "cinco de março", pt_br_dates, std::nullopt},
+        {"huge digits", "99999999999/03/2026", pt_br_dates, std::nullopt},
+        {"empty", "", pt_br_dates, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse_date(c.text, c.form), c.expected);
+    }
+}
+
+// --- The window as it opens ---
+
+PlainContractWindow loaded(const ContractLocale& locale = pt_br,
+                           year_month_day today = date(2026, 1, 31)) {
+    PlainContractWindow w;
+    contract_load(w, locale, today);
+    return w;
+}
+
+TEST(ContractLoad, DatesTodayAndAMonthLaterWithTheIndividualsIofRates) {
+    PlainContractWindow w = loaded();
+    EXPECT_EQ(w[C::DataContratacao], "31/01/2026");
+    EXPECT_EQ(w[C::PrimeiraParcela], "28/02/2026"); // clamped to February's end
+    EXPECT_EQ(w[C::AliquotaAdicional], "0,38");
+    EXPECT_EQ(w[C::AliquotaDiaria], "0,0082");
+    EXPECT_EQ(w[C::Tarifas], "0,00");
+    EXPECT_EQ(w.choice(C::Iof), choices::iof_financiado);
+    EXPECT_EQ(w[C::VigenciaIof], "Alíquotas de pessoa física em vigor desde 01/01/2022; a "
+                                 "diária conta no máximo 365 dias.");
+    EXPECT_EQ(w.focus, C::TipoValor);
+    EXPECT_TRUE(w.boxes.empty());
+
+    PlainContractWindow us = loaded(en_us, date(2026, 3, 5));
+    EXPECT_EQ(us[C::DataContratacao], "3/5/2026");
+    EXPECT_EQ(us[C::PrimeiraParcela], "4/5/2026");
+    EXPECT_EQ(us[C::AliquotaAdicional], "0.38");
+}
+
+// --- Calculation ---
+
+// The central bank's example of the CET on the calendar: R$ 1.000,00 at 0,9489 % a month in
+// 5 instalments, R$ 50,00 of fees and R$ 10,00 of IOF paid at signing (the IOF as 1 % of the
+// credit), signed on 15/01/2024.
+PlainContractWindow central_bank_example(const ContractLocale& locale = pt_br) {
+    using test_support::in;
+    PlainContractWindow w = loaded(locale, date(2024, 1, 15));
+    w[C::Valor] = in(locale.separators, "1,000.00");
+    w[C::Taxa] = in(locale.separators, "0.9489");
+    w[C::Parcelas] = "5";
+    w[C::Tarifas] = in(locale.separators, "50.00");
+    w.choices[static_cast<std::size_t>(C::Iof)] = choices::iof_no_ato;
+    w[C::AliquotaAdicional] = in(locale.separators, "1");
+    w[C::AliquotaDiaria] = "0";
+    return w;
+}
+
+TEST(ContractCalculate, CentralBanksExampleGivesItsPlanAndCet) {
+    PlainContractWindow w = central_bank_example();
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    EXPECT_EQ(w[C::PrimeiraPrestacao], "205,73");
+    EXPECT_EQ(w[C::ValorFinanciado], "1.000,00");
+    EXPECT_EQ(w[C::PagoNoAto], "60,00");
+    EXPECT_EQ(w[C::Recebido], "940,00");
+    EXPECT_EQ(w[C::IofTotal], "10,00");
+    EXPECT_EQ(w[C::CetMensal], "3,09 %");
+    EXPECT_EQ(w[C::CetAnual], "44,08 %");
+    EXPECT_EQ(w[C::Comparacao], "O CET deste contrato é de 3,09 % ao mês e 44,08 % ao ano. "
+                                "Informe o CET que o contrato declara para compará-los.");
+
+    ASSERT_EQ(w.shown_plan.rows.size(), 6u);
+    EXPECT_EQ(w.shown_plan.rows[0],
+              (PlanTable::Row{"0", "15/01/2024", "", "", "", "1.000,00", ""}));
+    EXPECT_EQ(w.shown_plan.rows[1][1], "15/02/2024");
+    EXPECT_EQ(w.shown_plan.rows[1][2], "205,73");
+    EXPECT_EQ(w.shown_plan.rows[5][5], "0,00");
+    EXPECT_EQ(w.shown_plan.totals[0], "Total");
+    EXPECT_EQ(w.shown_plan.totals[4], "1.000,00"); // the amortisations repay the credit
+
+    // The plan takes the focus, and a screen reader hears the CET with it.
+    EXPECT_EQ(w.focus, C::Plano);
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)].rfind(
+                  "CET de 3,09 % ao mês e 44,08 % ao ano. ", 0),
+              0u);
+}
+
+TEST(ContractCalculate, ResultsInTheLocalesSeparators) {
+    PlainContractWindow w = central_bank_example(en_us);
+    w[C::DataContratacao] = "1/15/2024";
+    w[C::PrimeiraParcela] = "2/15/2024";
+    contract_calculate(w, en_us);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    EXPECT_EQ(w[C::ValorFinanciado], "1,000.00");
+    EXPECT_EQ(w[C::CetAnual], "44.08 %");
+    EXPECT_EQ(w.shown_plan.rows[1][1], "2/15/2024");
+}
+
+// The stated CET beside the computed one (3,09 % a.m., 44,08 % a.a.).
+TEST(ContractCalculate, ComparesTheStatedCetInAPlainSentence) {
+    struct Case {
+        const char* name;
+        const char* monthly;
+        const char* annual;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"agrees", "3,09", "44,08",
+         "O CET a.m. informado no contrato, 3,09 %, confere com o calculado. O CET a.a. "
+         "informado no contrato, 44,08 %, confere com o calculado."},
+        {"understated, monthly only", "2,5", "",
+         "O CET a.m. informado no contrato, 2,50 %, é menor que o calculado, 3,09 %: 0,59 ponto "
+         "percentual a menos. Confira se o CET do contrato conta as tarifas, o seguro e o IOF."},
+        {"overstated, annual only", "", "46,5",
+         "O CET a.a. informado no contrato, 46,50 %, é maior que o calculado, 44,08 %: 2,42 "
+         "pontos percentuais a mais."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = central_bank_example();
+        w[C::CetInformadoMensal] = c.monthly;
+        w[C::CetInformadoAnual] = c.annual;
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::Comparacao], c.sentence);
+        EXPECT_NE(w.descriptions[static_cast<std::size_t>(C::Plano)].find(c.sentence),
+                  std::string::npos);
+    }
+}
+
+// Every field that holds no valid value is named in its box, which says what it takes, and
+// gets the focus; nothing of an earlier result stays.
+TEST(ContractCalculate, NamesTheFieldAtFault) {
+    struct Case {
+        const char* name;
+        ContractControl control;
+        const char* text;
+        ContractControl focus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"amount empty", C::Valor, " ", C::Valor,
+         "O campo Valor liberado ao cliente está vazio. Digite o valor em reais, como "
+         "10.000,00."},
+        {"amount no number", C::Valor, "mil", C::Valor,
+         "O campo Valor liberado ao cliente não contém um número (\"mil\"). Digite o valor em "
+         "reais, como 10.000,00."},
+        {"amount in the other locale", C::Valor, "1,000.00", C::Valor,
+         "O campo Valor liberado ao cliente não contém um número (\"1,000.00\"). Digite o "
+         "valor em reais, como 10.000,00."},
+        {"amount with tenths of a cent", C::Valor, "1.000,005", C::Valor,
+         "O campo Valor liberado ao cliente tem mais de duas casas decimais: os valores são em "
+         "reais e centavos. Digite o valor em reais, como 10.000,00."},
+        {"amount zero", C::Valor, "0", C::Valor,
+         "O campo Valor liberado ao cliente precisa ser maior que zero."},
+        {"amount beyond the largest", C::Valor, "1e300", C::Valor,
+         "O campo Valor liberado ao cliente passa de 10.000.000.000.000,00, o maior valor que o "
+         "programa calcula. Digite o valor em reais, como 10.000,00."},
+        {"rate empty", C::Taxa, "", C::Taxa,
+         "O campo Taxa de juros mensal está vazio. Digite a taxa em por cento ao mês, como "
+         "1,99."},
+        {"rate negative", C::Taxa, "-1", C::Taxa,
+         "O campo Taxa de juros mensal não pode ser negativo: a taxa de juros é de zero ou "
+         "mais."},
+        {"rate too high for the plan", C::Taxa, "1e300", C::Valor,
+         "Com estes dados, um valor do contrato (uma prestação, os juros ou o saldo) passaria "
+         "de 10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
+         "juros."},
+        {"rate beyond a double", C::Taxa, "1e999", C::Taxa,
+         "O campo Taxa de juros mensal passa do maior número que o programa calcula. Digite a "
+         "taxa em por cento ao mês, como 1,99."},
+        {"instalments not whole", C::Parcelas, "24,5", C::Parcelas,
+         "O campo Nº de parcelas precisa ser um número inteiro de 1 a 600, e 24,5 não é."},
+        {"instalments 601", C::Parcelas, "601", C::Parcelas,
+         "O campo Nº de parcelas precisa ser um número inteiro de 1 a 600, e 601 não é."},
+        {"instalments 0", C::Parcelas, "0", C::Parcelas,
+         "O campo Nº de parcelas precisa ser um número inteiro de 1 a 600, e 0 não é."},
+        {"contract date", C::DataContratacao, "31/02/2024", C::DataContratacao,
+         "O campo Data da contratação não contém uma data válida (\"31/02/2024\"). Digite a "
+         "data no formato dd/mm/aaaa, como 05/03/2026."},
+        {"first due empty", C::PrimeiraParcela, "", C::PrimeiraParcela,
+         "O campo Data da primeira parcela está vazio. Digite a data no formato dd/mm/aaaa, "
+         "como 05/03/2026."},
+        {"first due before the contract", C::PrimeiraParcela, "14/01/2024", C::PrimeiraParcela,
+         "A data da primeira parcela, 14/01/2024, é anterior à data da contratação, "
+         "15/01/2024. A primeira parcela vence na data da contratação (uma entrada) ou depois "
+         "dela."},
+        {"fees negative", C::Tarifas, "-5", C::Tarifas, "O campo Tarifas não pode ser negativo."},
+        {"insurance no number", C::Seguro, "R$ 10", C::Seguro,
+         "O campo Seguro não contém um número (\"R$ 10\"). Digite o valor em reais, como "
+         "150,00, ou deixe o campo vazio se não houver seguro."},
+        {"additional rate empty", C::AliquotaAdicional, "", C::AliquotaAdicional,
+         "O campo Alíquota adicional do IOF está vazio. Digite a alíquota em por cento, como "
+         "0,38."},
+        {"daily rate negative", C::AliquotaDiaria, "-0,0082", C::AliquotaDiaria,
+         "As alíquotas do IOF não podem ser negativas, e o IOF de 365 dias não pode chegar à "
+         "metade do valor financiado."},
+        {"stated monthly CET at -100 %", C::CetInformadoMensal, "-100", C::CetInformadoMensal,
+         "O campo CET informado a.m. precisa ser maior que -100,00 %."},
+        {"stated annual CET no number", C::CetInformadoAnual, "44%", C::CetInformadoAnual,
+         "O campo CET informado a.a. não contém um número (\"44%\"). Digite o CET do contrato "
+         "em por cento ao ano, como 34,49, ou deixe o campo vazio."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = central_bank_example();
+        contract_calculate(w, pt_br); // a result that must not outlive the error
+        ASSERT_TRUE(w.boxes.empty());
+        w[c.control] = c.text;
+        w.focus.reset();
+        contract_calculate(w, pt_br);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].text, c.message);
+        EXPECT_EQ(w.boxes[0].title, std::string(contract_box_title));
+        EXPECT_EQ(w.focus, c.focus);
+        EXPECT_TRUE(w.shown_plan.empty());
+        EXPECT_EQ(w[C::CetMensal], "");
+    }
+}
+
+TEST(ContractCalculate, NamesTheFinancedAmountAndTheFieldsAnIofNoneIgnores) {
+    PlainContractWindow w = central_bank_example();
+    w.choices[static_cast<std::size_t>(C::TipoValor)] = choices::valor_financiado;
+    w[C::Valor] = "";
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text.rfind("O campo Valor financiado está vazio.", 0), 0u);
+
+    // Without IOF its rates are not read.
+    w = central_bank_example();
+    w.choices[static_cast<std::size_t>(C::Iof)] = choices::sem_iof;
+    w[C::AliquotaAdicional] = "x";
+    contract_calculate(w, pt_br);
+    EXPECT_TRUE(w.boxes.empty());
+    EXPECT_EQ(w[C::IofTotal], "0,00");
+}
+
+TEST(ContractCalculate, FinancedCostsThatUseUpTheAmountAreNamed) {
+    PlainContractWindow w = central_bank_example();
+    w.choices[static_cast<std::size_t>(C::TipoValor)] = choices::valor_financiado;
+    w[C::Tarifas] = "1.000,00";
+    w.choices[static_cast<std::size_t>(C::PagamentoTarifas)] = choices::financiado;
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "O valor financiado, 1.000,00, não cobre as tarifas, o seguro e o "
+                               "IOF financiados: nada sobraria para liberar ao cliente.");
+    EXPECT_EQ(w.focus, C::Valor);
+}
+
+// Fees paid at signing that take all the client receives leave a plan but no CET: a box says
+// why, and so do the results and what a screen reader hears.
+TEST(ContractCalculate, ContractWithoutCetSaysWhy) {
+    PlainContractWindow w = central_bank_example();
+    w[C::Tarifas] = "990,00";
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    const std::string why = w.boxes[0].text;
+    EXPECT_EQ(why.rfind("Este contrato não tem CET: o cliente não recebe nada na data da "
+                        "contratação.",
+                        0),
+              0u)
+        << why;
+    EXPECT_EQ(why, "Este contrato não tem CET: o cliente não recebe nada na data da "
+                   "contratação. Do valor liberado, 1.000,00, saem 1.000,00 pagos no ato, e não "
+                   "sobra nada. Sem crédito recebido, não há custo a medir.");
+    EXPECT_EQ(w[C::CetMensal], "não existe");
+    EXPECT_EQ(w[C::Comparacao], why);
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)], why);
+    EXPECT_EQ(w.shown_plan.rows.size(), 6u);
+    EXPECT_EQ(w.focus, C::Plano);
+
+    // More paid at signing than released, and an Entrada besides.
+    w = central_bank_example();
+    w[C::Tarifas] = "995,00";
+    w[C::PrimeiraParcela] = w[C::DataContratacao];
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: o cliente não recebe nada na data da "
+                               "contratação. Do valor liberado, 1.000,00, saem 1.005,00 pagos no "
+                               "ato e a parcela de entrada, 203,80: 208,80 a mais do que ele "
+                               "recebe. Sem crédito recebido, não há custo a medir.");
+}
+
+TEST(ContractCalculate, SacGivesTheFirstAndTheLastInstalment) {
+    PlainContractWindow w = central_bank_example();
+    w.choices[static_cast<std::size_t>(C::Sistema)] = choices::sac;
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    // 1.000,00 in 5 amortisations of 200,00; the first also pays a month's interest, 9,49.
+    EXPECT_EQ(w[C::PrimeiraPrestacao], "209,49");
+    EXPECT_EQ(w.shown_plan.rows[1][4], "200,00");
+    EXPECT_EQ(w.shown_plan.rows[5][4], "200,00");
+}
+
+TEST(ContractCalculate, PlanOf600InstalmentsOpensAndClosesItsBalance) {
+    PlainContractWindow w = central_bank_example();
+    w[C::Parcelas] = "600";
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    ASSERT_EQ(w.shown_plan.rows.size(), 601u);
+    EXPECT_EQ(w.shown_plan.rows.back()[0], "600");
+    EXPECT_EQ(w.shown_plan.rows.back()[1], "15/01/2074");
+    EXPECT_EQ(w.shown_plan.rows.back()[5], "0,00");
+}
+
+// --- From the main window ---
+
+TEST(ContractMainValues, CompleteValuesAreCalculatedAtOnce) {
+    PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", true});
+    EXPECT_EQ(w.choice(C::TipoValor), choices::valor_financiado);
+    EXPECT_EQ(w[C::Valor], "10.000,00");
+    EXPECT_EQ(w[C::Taxa], "2,00");
+    EXPECT_EQ(w[C::Parcelas], "24");
+    // With Entrada the first instalment falls due on the contract date.
+    EXPECT_EQ(w[C::PrimeiraParcela], "05/03/2026");
+    EXPECT_TRUE(w.boxes.empty());
+    ASSERT_EQ(w.shown_plan.rows.size(), 25u);
+    EXPECT_EQ(w.shown_plan.rows[1][1], "05/03/2026");
+    EXPECT_EQ(w.focus, C::Plano);
+
+    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", false});
+    EXPECT_EQ(w[C::PrimeiraParcela], "05/04/2026");
+}
+
+TEST(ContractMainValues, IncompleteValuesWaitWithoutABox) {
+    PlainContractWindow w = loaded();
+    contract_take_main_values(w, pt_br, {"10.000,00", "", "24", false});
+    EXPECT_TRUE(w.boxes.empty());
+    EXPECT_TRUE(w.shown_plan.empty());
+    EXPECT_EQ(w.focus, C::Taxa);
+}
+
+// --- The plan as text ---
+
+PlanTable small_plan(const ContractLocale& locale) {
+    PlainContractWindow w = central_bank_example(locale);
+    w[C::Parcelas] = "2";
+    w[C::Valor] = test_support::in(locale.separators, "10,000.00");
+    w[C::DataContratacao] = format_date(date(2024, 1, 15), locale.dates);
+    w[C::PrimeiraParcela] = format_date(date(2024, 2, 15), locale.dates);
+    contract_calculate(w, locale);
+    EXPECT_TRUE(w.boxes.empty());
+    return w.shown_plan;
+}
+
+TEST(ContractPlanText, TabSeparatedWithoutDigitGroups) {
+    EXPECT_EQ(plan_as_tsv(small_plan(pt_br), pt_br_separators),
+              "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
+              "0\t15/01/2024\t\t\t\t10000,00\t\n"
+              "1\t15/02/2024\t5071,28\t94,89\t4976,39\t5023,61\t49,76\n"
+              "2\t15/03/2024\t5071,28\t47,67\t5023,61\t0,00\t50,24\n"
+              "Total\t\t10142,56\t142,56\t10000,00\t\t100,00\n");
+    EXPECT_EQ(plan_as_tsv(small_plan(en_us), en_us_separators),
+              "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
+              "0\t1/15/2024\t\t\t\t10000.00\t\n"
+              "1\t2/15/2024\t5071.28\t94.89\t4976.39\t5023.61\t49.76\n"
+              "2\t3/15/2024\t5071.28\t47.67\t5023.61\t0.00\t50.24\n"
+              "Total\t\t10142.56\t142.56\t10000.00\t\t100.00\n");
+}
+
+TEST(ContractPlanText, CsvBySemicolonsWithDecimalCommaInPtBr) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(plan_as_csv(small_plan(pt_br), pt_br_separators),
+              bom + "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
+                    "0;15/01/2024;;;;10000,00;\r\n"
+                    "1;15/02/2024;5071,28;94,89;4976,39;5023,61;49,76\r\n"
+                    "2;15/03/2024;5071,28;47,67;5023,61;0,00;50,24\r\n"
+                    "Total;;10142,56;142,56;10000,00;;100,00\r\n");
+    EXPECT_EQ(plan_as_csv(small_plan(en_us), en_us_separators),
+              bom + "Nº,Vencimento,Prestação,Juros,Amortização,Saldo devedor,IOF\r\n"
+                    "0,1/15/2024,,,,10000.00,\r\n"
+                    "1,2/15/2024,5071.28,94.89,4976.39,5023.61,49.76\r\n"
+                    "2,3/15/2024,5071.28,47.67,5023.61,0.00,50.24\r\n"
+                    "Total,,10142.56,142.56,10000.00,,100.00\r\n");
+}
+
+// A cell that holds the delimiter or a quote is quoted, and a group separator of several
+// bytes (a narrow no-break space) leaves no trace.
+TEST(ContractPlanText, CsvQuotesWhatHoldsTheDelimiterOrAQuote) {
+    PlanTable plan;
+    plan.rows.push_back({"1", "15,02,2024", "1\u202F000,50", "a \"b\"", "", "", ""});
+    plan.totals = {"Total", "", "", "", "", "", ""};
+    const Separators french{",", "\u202F"};
+    EXPECT_EQ(plan_as_csv(plan, french),
+              "\xEF\xBB\xBF"
+              "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
+              "1;15,02,2024;1000,50;\"a \"\"b\"\"\";;;\r\n"
+              "Total;;;;;;\r\n");
+    plan.rows[0] = {"1", "Feb 15, 2024", "1,000.50", "", "", "", ""};
+    const std::string csv = plan_as_csv(plan, en_us_separators);
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+              "1,\"Feb 15, 2024\",1000.50,,,,\r\nTotal,,,,,,\r\n");
+}
+
+TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
+    PlainContractWindow w = central_bank_example();
+    contract_copy_plan(w, pt_br);
+    contract_save_plan(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 2u);
+    EXPECT_EQ(w.boxes[0].text, "Ainda não há plano para copiar: clique em Calcular primeiro.");
+    EXPECT_EQ(w.boxes[1].text, "Ainda não há plano para salvar: clique em Calcular primeiro.");
+    EXPECT_FALSE(w.clipboard);
+    EXPECT_TRUE(w.saved.empty());
+
+    w.boxes.clear();
+    contract_calculate(w, pt_br);
+    contract_copy_plan(w, pt_br);
+    EXPECT_EQ(w.clipboard, plan_as_tsv(w.shown_plan, pt_br_separators));
+    contract_save_plan(w, pt_br);
+    ASSERT_EQ(w.saved.size(), 1u);
+    EXPECT_EQ(w.saved[0].first, "plano-de-pagamento.csv");
+    EXPECT_EQ(w.saved[0].second, plan_as_csv(w.shown_plan, pt_br_separators));
+
+    w.file_to_pick.reset(); // the user cancels
+    contract_save_plan(w, pt_br);
+    EXPECT_EQ(w.saved.size(), 1u);
+    EXPECT_TRUE(w.boxes.empty());
+
+    w.file_to_pick = "/somente-leitura/plano.csv";
+    w.save_failure = "Permissão negada";
+    contract_save_plan(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text,
+              "Não foi possível salvar o plano em /somente-leitura/plano.csv: Permissão negada");
+}
+
+// --- Help ---
+
+TEST(ContractHelp, StatesTheConventions) {
+    const std::string help = contract_help_text(pt_br);
+    // Its lines fit a box of 78 characters; the conventions are read across them.
+    std::string unwrapped;
+    std::size_t start = 0;
+    while (start <= help.size()) {
+        const std::size_t end = std::min(help.find('\r', start), help.size());
+        const std::string line = help.substr(start, end - start);
+        const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LE(characters, 78) << line;
+        unwrapped += ' ' + line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        start = end + 1;
+    }
+    for (const char* convention : {
+             "arredondados aos centavos, e a última parcela fica com a diferença",
+             "(1 + i)^(dias/30) - 1",
+             "expoentes dias/365",
+             "(1 + CET anual)^(1/12) - 1, nunca o anual dividido por 12",
+             "vigor desde 01/01/2022: 0,38 % do crédito mais 0,0082 % ao dia",
+             "no máximo 365",
+             "IOF financiado incide também sobre si mesmo",
+             "Ctrl+C",
+             "F1",
+         }) {
+        EXPECT_NE(unwrapped.find(convention), std::string::npos) << convention;
+    }
+    PlainContractWindow w = loaded();
+    contract_help(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, help);
+}
+
+// A window operation that fails is told in a box; nothing leaves the procedure.
+TEST(ContractTrap, FailingOperationIsToldInABox) {
+    class Failing : public PlainContractWindow {
+        void set_plan(PlanTable) override {
+            throw RuntimeError(ErrorKind::InvalidArgument, "set_plan", Cause::Unspecified);
+        }
+    } w;
+    contract_load(w, pt_br, date(2024, 1, 15));
+    ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, describe(ErrorKind::InvalidArgument));
+}
+
+} // namespace
+} // namespace vantelo
