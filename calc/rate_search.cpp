@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "calc/annuity.h"
 #include "calc/annuity_detail.h"
@@ -200,6 +203,90 @@ struct Relation {
     }
 };
 
+// A value held scaled over a size held scaled, as a Summed: the value in units of the size.
+Summed relative_to(Scaled value, Scaled size) {
+    if (size.significand == 0) {
+        return {};
+    }
+    const long shift = std::clamp(value.exponent - size.exponent, -4000L, 4000L);
+    return {std::ldexp(value.significand, static_cast<int>(shift)), size.significand};
+}
+
+// The relation in a form whose terms cancel only where the relation does, which settles the
+// signs that Relation leaves to rounding. Times r = e^x − 1 the relation is a sum of four
+// exponentials, E(x) = Σ c·e^(a·x) over a = n + 1, n, 1 and 0, whose coefficients sum to 0:
+//     due at the end:   pv·e^((n+1)·x) + (pmt − pv)·e^(n·x) + fv·e^x − (pmt + fv),
+//     due at the start: (pv + pmt)·e^((n+1)·x) − pv·e^(n·x) + (fv − pmt)·e^x − fv.
+// Relation rounds pv·(1+r)^n and the payments' growth apart, and where their coefficient
+// cancels (pv + pmt = 0 due at the start: 1 + r − √(1+r) over r for half a period) or the
+// constant one does (pmt + fv = 0 near −100 %), it is left with their rounding, a zero that is
+// none. Here every coefficient is summed exactly, and with the exponents in rising order
+// b_0 ≤ … ≤ b_3 of a·x, E = Σ C_i·e^(b_(i−1))·(e^(b_i − b_(i−1)) − 1), C_i the sum of the
+// coefficients from the i-th on (summation by parts, the whole sum being 0): every factor
+// but C_i is positive and formed from a difference of exponents through expm1, so that near
+// x = 0 too, where all four exponentials are near 1, nothing cancels that the relation does
+// not. Divided by e^(b_0), and its sign turned where x < 0 (r has the sign of x).
+struct ExpandedRelation {
+    double nper, pmt, pv, fv;
+    int due;
+
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
+        if (x == 0) {
+            return relative_to(exact_sum({{pv, 1}, {pmt, nper}, {fv, 1}}),
+                               scaled(std::fabs(pv)) +
+                                   scaled(std::fabs(pmt)) * scaled(std::fabs(nper)) +
+                                   scaled(std::fabs(fv)));
+        }
+        // The exponent of_n·n + plus and its coefficient, a sum of two of the inputs.
+        struct Power {
+            int of_n, plus;
+            Product coefficient[2];
+        };
+        const bool starts = due != 0;
+        Power powers[4] = {
+            {1, 1, {{pv, 1}, {starts ? pmt : 0, 1}}},
+            {1, 0, {{starts ? -pv : pmt, 1}, {starts ? 0 : -pv, 1}}},
+            {0, 1, {{fv, 1}, {starts ? -pmt : 0, 1}}},
+            {0, 0, {{-fv, 1}, {starts ? 0 : -pmt, 1}}},
+        };
+        // (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as scaled_exp clamps: a term
+        // that far below another is lost in it anyway.
+        const auto rise = [this, x](const Power& from, const Power& to) {
+            const double gap = ((to.of_n - from.of_n) * nper + (to.plus - from.plus)) * x;
+            return std::clamp(gap, -0x1p20, 0x1p20);
+        };
+        for (int i = 1; i < 4; ++i) {
+            for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
+                std::swap(powers[j - 1], powers[j]);
+            }
+        }
+        Scaled value;
+        Scaled size;
+        Scaled below = scaled(1); // e^(b_(i−1) − b_0)
+        double below_exponent = 0;
+        for (int i = 1; i < 4; ++i) {
+            Product tail[6];
+            std::size_t count = 0;
+            for (int k = i; k < 4; ++k) {
+                tail[count++] = powers[k].coefficient[0];
+                tail[count++] = powers[k].coefficient[1];
+            }
+            const double gap = rise(powers[i - 1], powers[i]);
+            const Scaled up = gap < 700 ? scaled(std::expm1(gap)) : scaled_exp(gap);
+            const Scaled term = exact_sum(std::span<const Product>(tail, count)) * below * up;
+            value = value + term;
+            // An exponential of a y rounded twice is off by up to 2 ulps of y relative to it.
+            const double weight = 1 + (std::fabs(gap) + below_exponent) / 2;
+            size = size + Scaled{std::fabs(term.significand), term.exponent} * scaled(weight);
+            below = below * scaled_exp(gap);
+            below_exponent += std::fabs(gap);
+        }
+        return relative_to(x < 0 ? -value : value, size);
+    }
+};
+
 // The slope of log |a(x)| for the annuity factor a(x) = (1 − e^(−m·x))/(e^x − 1), m ≠ 0:
 // m/(e^(m·x) − 1) + 1/(e^(−x) − 1), −(m+1)/2 at x = 0.
 double log_annuity_slope(double m, double x) {
@@ -311,6 +398,22 @@ struct LogAnnuity {
     double slope(double x) const { return log_annuity_slope(m, x); }
 };
 
+// The point a bisection takes: the middle, or, where the ends have one sign and differ by
+// more than the digits of a double (a bracket from 1e-298 to 9 about a root at 1e-296, with
+// a term of 1e300), their geometric mean: halving in value would take a step for every power
+// of two between the ends, a thousand, where this takes one for every halving of their
+// count.
+double middle(const Bracket& bracket) {
+    constexpr double apart = 0x1p53;
+    if (bracket.a > 0 && bracket.b > apart * bracket.a) {
+        return std::sqrt(bracket.a) * std::sqrt(bracket.b);
+    }
+    if (bracket.b < 0 && bracket.a < apart * bracket.b) {
+        return -(std::sqrt(-bracket.a) * std::sqrt(-bracket.b));
+    }
+    return bracket.a + (bracket.b - bracket.a) / 2;
+}
+
 // Safeguarded Newton (after Numerical Recipes' rtsafe) on a falling objective, from x inside
 // a bracket with f(a) ≥ 0 ≥ f(b): the sign of f at each point tells on which side of the
 // root it lies, so the bracket shrinks with every evaluation; a step that leaves it, or
@@ -334,7 +437,7 @@ double safeguarded_newton(const Call& call, Counted<LogAnnuity>& f, Bracket brac
         double next = x - fx / slope;
         if (!(next >= bracket.a && next <= bracket.b) ||
             std::fabs(2 * fx) > std::fabs(step_before * slope)) {
-            next = bracket.a + (bracket.b - bracket.a) / 2;
+            next = middle(bracket);
         }
         step_before = step;
         step = next - x;
@@ -405,6 +508,13 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     return found(call, x, f.evaluations());
 }
 
+// Near x = 0 a bracket closes to an absolute width. The relation changes there on the scale
+// of 1/n (through u = n·x), so with a long term the width shrinks with it.
+double closing_resolution(double nper) {
+    return std::max(1e-300 / std::max(1.0, std::fabs(nper)),
+                    std::numeric_limits<double>::denorm_min());
+}
+
 // TOMS 748 (Alefeld, Potra and Shi, "Algorithm 748: enclosing zeros of continuous
 // functions", 1995, as Boost.Math gives it) on a bracket where f changes sign.
 // Where the bracket has not closed within the evaluations allowed, the search fails, or,
@@ -415,10 +525,7 @@ double bracketed_solve(const Call& call, Counted<Objective>& f, const Bracket& b
     if ((bracket.fa > 0) == (bracket.fb > 0) || !(bracket.a < bracket.b)) {
         search_failed(call, "root not bracketed", f, bracket, Cause::Unspecified);
     }
-    // Near x = 0 the bracket closes to an absolute width. The relation changes there on the
-    // scale of 1/n (through u = n·x), so with a long term the width shrinks with it.
-    const double resolution = std::max(1e-300 / std::max(1.0, std::fabs(f.objective().nper)),
-                                       std::numeric_limits<double>::denorm_min());
+    const double resolution = closing_resolution(f.objective().nper);
     const auto close_enough = [resolution](double a, double b) {
         return b - a <=
                4 * std::numeric_limits<double>::epsilon() * std::min(std::fabs(a), std::fabs(b)) +
@@ -505,19 +612,75 @@ struct Roots {
     void add(double root) { x[count++] = root; }
 };
 
+// The relation at x, and where it vanishes within the rounding of its terms, its value in the
+// form that settles the sign: not counted, as it is no step of the search.
+Summed settled(Counted<Relation>& f, const ExpandedRelation& expanded, double x) {
+    const Summed value = f.summed(x);
+    return value.vanishes() ? expanded.summed(x) : value;
+}
+
+// Whether the form that settles signs has a root at x: it vanishes there within the rounding
+// of its terms, or changes sign across the width to which a search closes in. Not counted.
+bool settled_root(const ExpandedRelation& expanded, double x) {
+    const Summed at = expanded.summed(x);
+    if (at.vanishes()) {
+        return true;
+    }
+    const double width = 4 * std::numeric_limits<double>::epsilon() * std::fabs(x) +
+                         2 * closing_resolution(expanded.nper);
+    const Summed below = expanded.summed(x - width);
+    const Summed above = expanded.summed(x + width);
+    return below.vanishes() || above.vanishes() || opposite(below.value, above.value);
+}
+
+// The one root between `from` and `end`, found on the relation and checked in the form that
+// settles signs. A root that form does not confirm is one that rounding made, or one found
+// off its place where the relation's terms cancel (near −100 %, or where pmt + fv nearly
+// cancels): the stretch is then searched again on that form, from the root found, towards
+// the end of the stretch whose sign differs; none where its ends do not differ.
+std::optional<double> root_between(const Call& call, Counted<Relation>& f,
+                                   Counted<ExpandedRelation>& expanded, double from, double f_from,
+                                   double end, double f_end) {
+    const double x = solve_from(call, f, from, f_from, end, f_end);
+    if (settled_root(expanded.objective(), x)) {
+        return x;
+    }
+    const double e_from = expanded(from);
+    const double e_end = expanded(end);
+    if (e_from == 0 || e_end == 0 || !opposite(e_from, e_end)) {
+        if (e_from == 0) {
+            return from;
+        }
+        if (e_end == 0) {
+            return end;
+        }
+        return std::nullopt;
+    }
+    const double e_x = expanded(x);
+    return opposite(e_x, e_end) || e_x == 0 ? solve_from(call, expanded, x, e_x, end, e_end)
+                                            : solve_from(call, expanded, x, e_x, from, e_from);
+}
+
 Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlope>& slope,
-                    double start) {
+                    Counted<ExpandedRelation>& expanded, double start) {
     Roots roots;
-    roots.range = {min_log_rate, max_log_rate, f(min_log_rate), f(max_log_rate)};
+    const ExpandedRelation& settling = expanded.objective();
+    const double f_low = settled(f, settling, min_log_rate).value;
+    roots.range = {min_log_rate, max_log_rate, f_low, settled(f, settling, max_log_rate).value};
     const Bracket& range = roots.range;
+    const auto add = [&roots](std::optional<double> root) {
+        if (root) {
+            roots.add(*root);
+        }
+    };
     const double slope_low = slope(range.a);
     const double slope_high = slope(range.b);
     if (!opposite(slope_low, slope_high)) {
         if (range.fa == 0 || range.fb == 0 || opposite(range.fa, range.fb)) {
             const double f_start = f(start);
-            roots.add(opposite(f_start, range.fb) || range.fb == 0
-                          ? solve_from(call, f, start, f_start, range.b, range.fb)
-                          : solve_from(call, f, start, f_start, range.a, range.fa));
+            add(opposite(f_start, range.fb) || range.fb == 0
+                    ? root_between(call, f, expanded, start, f_start, range.b, range.fb)
+                    : root_between(call, f, expanded, start, f_start, range.a, range.fa));
         }
         return roots;
     }
@@ -526,16 +689,16 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
         opposite(slope_start, slope_high)
             ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
             : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
-    const Summed at_turning = f.summed(turning);
+    const Summed at_turning = settled(f, settling, turning);
     if (at_turning.value == 0 || (at_turning.vanishes() && !opposite(range.fa, range.fb))) {
         roots.add(turning);
         return roots;
     }
     if (range.fa == 0 || opposite(range.fa, at_turning.value)) {
-        roots.add(solve_from(call, f, turning, at_turning.value, range.a, range.fa));
+        add(root_between(call, f, expanded, turning, at_turning.value, range.a, range.fa));
     }
     if (range.fb == 0 || opposite(range.fb, at_turning.value)) {
-        roots.add(solve_from(call, f, turning, at_turning.value, range.b, range.fb));
+        add(root_between(call, f, expanded, turning, at_turning.value, range.b, range.fb));
     }
     return roots;
 }
@@ -550,6 +713,7 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     int evaluations = 0;
     Counted f(Relation{nper, pmt, pv, fv, due, scale}, evaluations);
     Counted slope(RelationSlope{nper, pmt, fv, due, scale}, evaluations);
+    Counted expanded(ExpandedRelation{nper, pmt, pv, fv, due}, evaluations);
     const bool zero_is_a_root = pays_back_at_no_interest(nper, pmt, pv, fv);
     if (zero_is_a_root) {
         // With 0 a root, at most one more: a relation that also vanishes on both sides of 0
@@ -565,7 +729,7 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     }
     const double start =
         std::clamp(target > -1 ? std::log1p(target) : min_log_rate, min_log_rate, max_log_rate);
-    Roots roots = isolate_roots(call, f, slope, start);
+    Roots roots = isolate_roots(call, f, slope, expanded, start);
     if (zero_is_a_root) {
         // The root nearest 0 is 0 itself, on which no search lands exactly.
         double* nearest = std::min_element(roots.x, roots.x + roots.count, [](double a, double b) {

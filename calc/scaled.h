@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace vantelo::detail {
@@ -112,7 +113,7 @@ struct Product {
 // Σ a·b over exact products, brought first to a common scale: a power of two that makes
 // the largest product about 1. That is exact, and then no product nor rounding error that
 // matters can underflow or overflow, however far apart the sizes of the factors.
-inline Scaled exact_sum(std::initializer_list<Product> terms) {
+inline Scaled exact_sum(std::span<const Product> terms) {
     constexpr long none = std::numeric_limits<long>::min();
     long top = none;
     for (const Product& t : terms) {
@@ -134,6 +135,10 @@ inline Scaled exact_sum(std::initializer_list<Product> terms) {
         }
     }
     return normalised(sum.value(), top);
+}
+
+inline Scaled exact_sum(std::initializer_list<Product> terms) {
+    return exact_sum(std::span<const Product>(terms.begin(), terms.size()));
 }
 
 // a·b + c rounded once, as fma gives it, but formed at a scale that makes the larger of a·b
