@@ -251,11 +251,13 @@ struct ExpandedRelation {
             {0, 1, {{fv, 1}, {starts ? -pmt : 0, 1}}},
             {0, 0, {{-fv, 1}, {starts ? 0 : -pmt, 1}}},
         };
-        // (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as scaled_exp clamps: a term
-        // that far below another is lost in it anyway.
-        const auto rise = [this, x](const Power& from, const Power& to) {
-            const double gap = ((to.of_n - from.of_n) * nper + (to.plus - from.plus)) * x;
-            return std::clamp(gap, -0x1p20, 0x1p20);
+        // b − a, rounded once, and (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as
+        // scaled_exp clamps: a term that far below another is lost in it anyway.
+        const auto difference = [this](const Power& from, const Power& to) {
+            return (to.of_n - from.of_n) * nper + (to.plus - from.plus);
+        };
+        const auto rise = [&difference, x](const Power& from, const Power& to) {
+            return std::clamp(difference(from, to) * x, -0x1p20, 0x1p20);
         };
         for (int i = 1; i < 4; ++i) {
             for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
@@ -274,7 +276,12 @@ struct ExpandedRelation {
                 tail[count++] = powers[k].coefficient[1];
             }
             const double gap = rise(powers[i - 1], powers[i]);
-            const Scaled up = gap < 700 ? scaled(std::expm1(gap)) : scaled_exp(gap);
+            // e^gap − 1, which is the gap itself, held scaled, where the gap would sink below
+            // the normal doubles (a term near 1e-319) and lose its digits.
+            const Scaled up = std::fabs(gap) < 1e-280
+                                  ? scaled(difference(powers[i - 1], powers[i])) * scaled(x)
+                              : gap < 700 ? scaled(std::expm1(gap))
+                                          : scaled_exp(gap);
             const Scaled term = exact_sum(std::span<const Product>(tail, count)) * below * up;
             value = value + term;
             // An exponential of a y rounded twice is off by up to 2 ulps of y relative to it.
@@ -371,14 +378,26 @@ double log_sinhc(double z) {
 // equation is solved as log(a/m) = log(k/m), with log(a(x)/m) = −(m+1)·x/2 + L(m·x) − L(x)
 // and log(k/m) = log1p(d) for d = (amount − n·payment)/(m·payment): every term keeps its
 // relative precision, and the numerator of d is rounded once.
+//
+// With a term beyond 2^64 the root may lie where |x| < 2^−64 and m·|x| > 1 (1e300 payments
+// of 1e4 for 1e300 at 1e-296 a period): there log |x| and log k, beyond 44 in size, agree in
+// all but their last few digits, and their rounding, an ulp of that size, would be many ulps
+// of x. The equation is then log(a·|x|) = log(k·|x|), whose right side is one logarithm of
+// a number near 1, and a·|x| = (1 − e^(−m·x))·|x|/(e^x − 1) with log(|x|/|e^x − 1|) = −x/2 to
+// the precision of a double.
 struct LogAnnuity {
     double m;
     double log_k;   // log k
     double log1p_d; // log(k/m)
+    Scaled k;
 
     double operator()(double x) const {
         if (std::fabs(x) * std::max(m, 1.0) <= 1) {
             return -(m + 1) * x / 2 + log_sinhc(m * x) - log_sinhc(x) - log1p_d;
+        }
+        if (std::fabs(x) < 0x1p-64) {
+            const double log_term = x > 0 ? std::log(-std::expm1(-m * x)) : log_expm1(-m * x);
+            return log_term - x / 2 - log_of(scaled(std::fabs(x)) * k);
         }
         // log(1 − e^(−m·x)) for x > 0, log(e^(−m·x) − 1) for x < 0: both are log(m·|x|) where
         // m·|x| (a term near 1e-320) sinks below the normal doubles, and are taken as
@@ -479,7 +498,8 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double d = to_double(surplus / scaled(payment_size) / scaled(m));
     const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
     int evaluations = 0;
-    Counted f(LogAnnuity{m, log_k, log1p_d}, evaluations);
+    const Scaled k = scaled(starts ? amount - payment_size : amount) / scaled(payment_size);
+    Counted f(LogAnnuity{m, log_k, log1p_d, k}, evaluations);
 
     // The bracket between c = log(m/k) and c/m; where it reaches beyond the rates that
     // doubles hold, its end there is evaluated, and a root beyond it is refused. Near
