@@ -212,20 +212,93 @@ Summed relative_to(Scaled value, Scaled size) {
     return {std::ldexp(value.significand, static_cast<int>(shift)), size.significand};
 }
 
+// e^(a·x), a = of_n·n + plus, with its coefficient: a sum of exact products of the inputs.
+struct Power {
+    int of_n = 0, plus = 0;
+    Product coefficient[8] = {};
+    int count = 0;
+
+    // Adds m·(of_pv·pv + of_pmt·pmt + of_fv·fv) for m = ±1 or ±n: exact products.
+    void add(const double (&inputs)[3], const int (&of)[3], double m) {
+        for (int j = 0; j < 3; ++j) {
+            if (of[j] != 0) {
+                coefficient[count++] = {inputs[j], of[j] * m};
+            }
+        }
+    }
+};
+
+// Σ c·e^(a·x) over four powers whose coefficients sum to 0, in a form whose terms cancel
+// only where the sum does. With the exponents in rising order b_0 ≤ … ≤ b_3 of a·x, by parts,
+// Σ C_i·e^(b_(i−1))·(e^(b_i − b_(i−1)) − 1), C_i the sum of the coefficients from the i-th on,
+// summed exactly: every factor but C_i is positive and formed from a difference of exponents
+// through expm1, so that near x = 0 too, where all the exponentials are near 1, nothing
+// cancels that the sum does not. Divided by e^(b_0); its size weighs each term by the
+// rounding that its exponentials take from their arguments.
+Summed sum_by_parts(Power (&powers)[4], double nper, double x) {
+    // b − a, rounded once, and (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as
+    // scaled_exp clamps: a term that far below another is lost in it anyway.
+    const auto difference = [nper](const Power& from, const Power& to) {
+        return (to.of_n - from.of_n) * nper + (to.plus - from.plus);
+    };
+    const auto rise = [&difference, x](const Power& from, const Power& to) {
+        return std::clamp(difference(from, to) * x, -0x1p20, 0x1p20);
+    };
+    for (int i = 1; i < 4; ++i) {
+        for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
+            std::swap(powers[j - 1], powers[j]);
+        }
+    }
+    Scaled value;
+    Scaled size;
+    Scaled below = scaled(1); // e^(b_(i−1) − b_0)
+    double below_exponent = 0;
+    for (int i = 1; i < 4; ++i) {
+        Product tail[24];
+        std::size_t count = 0;
+        for (int k = i; k < 4; ++k) {
+            for (int j = 0; j < powers[k].count; ++j) {
+                tail[count++] = powers[k].coefficient[j];
+            }
+        }
+        const double gap = rise(powers[i - 1], powers[i]);
+        // e^gap − 1, which is the gap itself, held scaled, where the gap would sink below
+        // the normal doubles (a term near 1e-319) and lose its digits.
+        const Scaled up = std::fabs(gap) < 1e-280
+                              ? scaled(difference(powers[i - 1], powers[i])) * scaled(x)
+                          : gap < 700 ? scaled(std::expm1(gap))
+                                      : scaled_exp(gap);
+        const Scaled term = exact_sum(std::span<const Product>(tail, count)) * below * up;
+        value = value + term;
+        // An exponential of a y rounded twice is off by up to 2 ulps of y relative to it.
+        const double weight = 1 + (std::fabs(gap) + below_exponent) / 2;
+        size = size + Scaled{std::fabs(term.significand), term.exponent} * scaled(weight);
+        below = below * scaled_exp(gap);
+        below_exponent += std::fabs(gap);
+    }
+    return relative_to(value, size);
+}
+
+// The coefficients of the relation times r = e^x − 1 as a sum of four exponentials,
+// E(x) = Σ c·e^(a·x) over a = 0, 1, n and n + 1, as whole combinations of pv, pmt and fv:
+//     due at the end:   −(pmt + fv), fv, pmt − pv, pv;
+//     due at the start: −fv, fv − pmt, −pv, pv + pmt.
+struct Coefficients {
+    int of[4][3]; // [power][pv, pmt, fv]
+};
+
+Coefficients coefficients(int due) {
+    if (due != 0) {
+        return {{{0, 0, -1}, {0, -1, 1}, {-1, 0, 0}, {1, 1, 0}}};
+    }
+    return {{{0, -1, -1}, {0, 0, 1}, {-1, 1, 0}, {1, 0, 0}}};
+}
+
 // The relation in a form whose terms cancel only where the relation does, which settles the
-// signs that Relation leaves to rounding. Times r = e^x − 1 the relation is a sum of four
-// exponentials, E(x) = Σ c·e^(a·x) over a = n + 1, n, 1 and 0, whose coefficients sum to 0:
-//     due at the end:   pv·e^((n+1)·x) + (pmt − pv)·e^(n·x) + fv·e^x − (pmt + fv),
-//     due at the start: (pv + pmt)·e^((n+1)·x) − pv·e^(n·x) + (fv − pmt)·e^x − fv.
-// Relation rounds pv·(1+r)^n and the payments' growth apart, and where their coefficient
-// cancels (pv + pmt = 0 due at the start: 1 + r − √(1+r) over r for half a period) or the
-// constant one does (pmt + fv = 0 near −100 %), it is left with their rounding, a zero that is
-// none. Here every coefficient is summed exactly, and with the exponents in rising order
-// b_0 ≤ … ≤ b_3 of a·x, E = Σ C_i·e^(b_(i−1))·(e^(b_i − b_(i−1)) − 1), C_i the sum of the
-// coefficients from the i-th on (summation by parts, the whole sum being 0): every factor
-// but C_i is positive and formed from a difference of exponents through expm1, so that near
-// x = 0 too, where all four exponentials are near 1, nothing cancels that the relation does
-// not. Divided by e^(b_0), and its sign turned where x < 0 (r has the sign of x).
+// signs that Relation leaves to rounding: E(x) summed by parts, over r. Relation rounds
+// pv·(1+r)^n and the payments' growth apart, and where their coefficient cancels (pv + pmt =
+// 0 due at the start: 1 + r − √(1+r) over r for half a period) or the constant one does
+// (pmt + fv = 0 near −100 %), it is left with their rounding, a zero that is none.
 struct ExpandedRelation {
     double nper, pmt, pv, fv;
     int due;
@@ -239,58 +312,55 @@ struct ExpandedRelation {
                                    scaled(std::fabs(pmt)) * scaled(std::fabs(nper)) +
                                    scaled(std::fabs(fv)));
         }
-        // The exponent of_n·n + plus and its coefficient, a sum of two of the inputs.
-        struct Power {
-            int of_n, plus;
-            Product coefficient[2];
-        };
-        const bool starts = due != 0;
-        Power powers[4] = {
-            {1, 1, {{pv, 1}, {starts ? pmt : 0, 1}}},
-            {1, 0, {{starts ? -pv : pmt, 1}, {starts ? 0 : -pv, 1}}},
-            {0, 1, {{fv, 1}, {starts ? -pmt : 0, 1}}},
-            {0, 0, {{-fv, 1}, {starts ? 0 : -pmt, 1}}},
-        };
-        // b − a, rounded once, and (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as
-        // scaled_exp clamps: a term that far below another is lost in it anyway.
-        const auto difference = [this](const Power& from, const Power& to) {
-            return (to.of_n - from.of_n) * nper + (to.plus - from.plus);
-        };
-        const auto rise = [&difference, x](const Power& from, const Power& to) {
-            return std::clamp(difference(from, to) * x, -0x1p20, 0x1p20);
-        };
-        for (int i = 1; i < 4; ++i) {
-            for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
-                std::swap(powers[j - 1], powers[j]);
-            }
+        const double inputs[3] = {pv, pmt, fv};
+        const Coefficients c = coefficients(due);
+        Power powers[4];
+        const int of_n[4] = {0, 0, 1, 1};
+        const int plus[4] = {0, 1, 0, 1};
+        for (int k = 0; k < 4; ++k) {
+            powers[k].of_n = of_n[k];
+            powers[k].plus = plus[k];
+            powers[k].add(inputs, c.of[k], 1);
         }
-        Scaled value;
-        Scaled size;
-        Scaled below = scaled(1); // e^(b_(i−1) − b_0)
-        double below_exponent = 0;
-        for (int i = 1; i < 4; ++i) {
-            Product tail[6];
-            std::size_t count = 0;
-            for (int k = i; k < 4; ++k) {
-                tail[count++] = powers[k].coefficient[0];
-                tail[count++] = powers[k].coefficient[1];
-            }
-            const double gap = rise(powers[i - 1], powers[i]);
-            // e^gap − 1, which is the gap itself, held scaled, where the gap would sink below
-            // the normal doubles (a term near 1e-319) and lose its digits.
-            const Scaled up = std::fabs(gap) < 1e-280
-                                  ? scaled(difference(powers[i - 1], powers[i])) * scaled(x)
-                              : gap < 700 ? scaled(std::expm1(gap))
-                                          : scaled_exp(gap);
-            const Scaled term = exact_sum(std::span<const Product>(tail, count)) * below * up;
-            value = value + term;
-            // An exponential of a y rounded twice is off by up to 2 ulps of y relative to it.
-            const double weight = 1 + (std::fabs(gap) + below_exponent) / 2;
-            size = size + Scaled{std::fabs(term.significand), term.exponent} * scaled(weight);
-            below = below * scaled_exp(gap);
-            below_exponent += std::fabs(gap);
+        Summed sum = sum_by_parts(powers, nper, x);
+        if (x < 0) { // r has the sign of x
+            sum.value = -sum.value;
         }
-        return relative_to(x < 0 ? -value : value, size);
+        return sum;
+    }
+};
+
+// The slope's sign in the same form. H' = e^(−n·x)·(R' − n·R) for the relation R = E/(e^x − 1),
+// and (e^x − 1)²·(R' − n·R) = Σ c·((a − n − 1)·e^((a+1)·x) − (a − n)·e^(a·x)) =
+//     n·c_0 − ((n + 1)·c_0 − (n − 1)·c_1)·e^x − n·c_1·e^(2x) − (c_n + c_(n+1))·e^((n+1)·x),
+// whose coefficients sum to 0 too. Near x = 0, where it vanishes twice over, only the slope
+// that RelationSlope forms keeps its digits: this one settles signs away from there.
+struct ExpandedSlope {
+    double nper, pmt, pv, fv;
+    int due;
+
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
+        if (x == 0) {
+            return {};
+        }
+        const double inputs[3] = {pv, pmt, fv};
+        const Coefficients c = coefficients(due);
+        Power powers[4];
+        powers[0].add(inputs, c.of[0], nper);
+        powers[1].plus = 1;
+        powers[1].add(inputs, c.of[0], -nper);
+        powers[1].add(inputs, c.of[0], -1);
+        powers[1].add(inputs, c.of[1], nper);
+        powers[1].add(inputs, c.of[1], -1);
+        powers[2].plus = 2;
+        powers[2].add(inputs, c.of[1], -nper);
+        powers[3].of_n = 1;
+        powers[3].plus = 1;
+        powers[3].add(inputs, c.of[2], -1);
+        powers[3].add(inputs, c.of[3], -1);
+        return sum_by_parts(powers, nper, x);
     }
 };
 
@@ -327,7 +397,9 @@ struct RelationSlope {
     int due;
     long scale;
 
-    double operator()(double x) const {
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
         const double u = nper * x;
         const Scaled payments =
             scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0) *
@@ -336,7 +408,7 @@ struct RelationSlope {
         Scaled terms[2];
         terms[0] = scaled(-nper) * scaled(fv) * (u <= 0 ? scaled(1) : scaled_exp(-u));
         terms[1] = payments * factor;
-        return sum_of(terms, scale).value;
+        return sum_of(terms, scale);
     }
 };
 
@@ -632,16 +704,23 @@ struct Roots {
     void add(double root) { x[count++] = root; }
 };
 
-// The relation at x, and where it vanishes within the rounding of its terms, its value in the
-// form that settles the sign: not counted, as it is no step of the search.
-Summed settled(Counted<Relation>& f, const ExpandedRelation& expanded, double x) {
+// The relation or its slope at x, and where it vanishes within the rounding of its terms,
+// its value in the form that settles the sign (where that has one): not counted, as it is no
+// step of the search.
+template <class Objective, class Expanded>
+Summed settled(Counted<Objective>& f, const Expanded& expanded, double x) {
     const Summed value = f.summed(x);
-    return value.vanishes() ? expanded.summed(x) : value;
+    if (!value.vanishes()) {
+        return value;
+    }
+    const Summed sure = expanded.summed(x);
+    return sure.size == 0 ? value : sure;
 }
 
 // Whether the form that settles signs has a root at x: it vanishes there within the rounding
 // of its terms, or changes sign across the width to which a search closes in. Not counted.
-bool settled_root(const ExpandedRelation& expanded, double x) {
+template <class Expanded>
+bool settled_root(const Expanded& expanded, double x) {
     const Summed at = expanded.summed(x);
     if (at.vanishes()) {
         return true;
@@ -652,6 +731,27 @@ bool settled_root(const ExpandedRelation& expanded, double x) {
     const Summed above = expanded.summed(x + width);
     return below.vanishes() || above.vanishes() || opposite(below.value, above.value);
 }
+
+// The slope as RelationSlope forms it, and where that vanishes within the rounding of its
+// terms, as ExpandedSlope does, each over its size: the objective on which a turning point
+// that rounding may have placed is found again. ExpandedSlope alone would not do near
+// x = 0, where it vanishes twice over and keeps no digits.
+struct SettledSlope {
+    RelationSlope ordinary;
+    ExpandedSlope expanded;
+    double nper = expanded.nper;
+
+    double operator()(double x) const {
+        Summed value = ordinary.summed(x);
+        if (value.vanishes()) {
+            const Summed sure = expanded.summed(x);
+            if (sure.size != 0) {
+                value = sure;
+            }
+        }
+        return value.size == 0 ? 0 : value.value / value.size;
+    }
+};
 
 // The one root between `from` and `end`, found on the relation and checked in the form that
 // settles signs. A root that form does not confirm is one that rounding made, or one found
@@ -682,9 +782,11 @@ std::optional<double> root_between(const Call& call, Counted<Relation>& f,
 }
 
 Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlope>& slope,
-                    Counted<ExpandedRelation>& expanded, double start) {
+                    Counted<ExpandedRelation>& expanded, Counted<SettledSlope>& expanded_slope,
+                    double start) {
     Roots roots;
     const ExpandedRelation& settling = expanded.objective();
+    const ExpandedSlope& settling_slope = expanded_slope.objective().expanded;
     const double f_low = settled(f, settling, min_log_rate).value;
     roots.range = {min_log_rate, max_log_rate, f_low, settled(f, settling, max_log_rate).value};
     const Bracket& range = roots.range;
@@ -693,22 +795,33 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
             roots.add(*root);
         }
     };
-    const double slope_low = slope(range.a);
-    const double slope_high = slope(range.b);
+    const double slope_low = settled(slope, settling_slope, range.a).value;
+    const double slope_high = settled(slope, settling_slope, range.b).value;
     if (!opposite(slope_low, slope_high)) {
         if (range.fa == 0 || range.fb == 0 || opposite(range.fa, range.fb)) {
-            const double f_start = f(start);
+            const double f_start = settled(f, settling, start).value;
             add(opposite(f_start, range.fb) || range.fb == 0
                     ? root_between(call, f, expanded, start, f_start, range.b, range.fb)
                     : root_between(call, f, expanded, start, f_start, range.a, range.fa));
         }
         return roots;
     }
-    const double slope_start = slope(start);
-    const double turning =
-        opposite(slope_start, slope_high)
-            ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
-            : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
+    const double slope_start = settled(slope, settling_slope, start).value;
+    double turning = opposite(slope_start, slope_high)
+                         ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
+                         : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
+    if (!settled_root(settling_slope, turning)) {
+        // A turning point that rounding placed (where the slope's terms cancel, as near
+        // −100 % with pmt + fv near 0), found again on the slope in the settled form.
+        const double e_start = expanded_slope(start);
+        const double e_low = expanded_slope(range.a);
+        const double e_high = expanded_slope(range.b);
+        if (opposite(e_low, e_high)) {
+            turning = opposite(e_start, e_high)
+                          ? solve_from(call, expanded_slope, start, e_start, range.b, e_high, false)
+                          : solve_from(call, expanded_slope, start, e_start, range.a, e_low, false);
+        }
+    }
     const Summed at_turning = settled(f, settling, turning);
     if (at_turning.value == 0 || (at_turning.vanishes() && !opposite(range.fa, range.fb))) {
         roots.add(turning);
@@ -734,6 +847,9 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     Counted f(Relation{nper, pmt, pv, fv, due, scale}, evaluations);
     Counted slope(RelationSlope{nper, pmt, fv, due, scale}, evaluations);
     Counted expanded(ExpandedRelation{nper, pmt, pv, fv, due}, evaluations);
+    Counted expanded_slope(SettledSlope{RelationSlope{nper, pmt, fv, due, scale},
+                                        ExpandedSlope{nper, pmt, pv, fv, due}},
+                           evaluations);
     const bool zero_is_a_root = pays_back_at_no_interest(nper, pmt, pv, fv);
     if (zero_is_a_root) {
         // With 0 a root, at most one more: a relation that also vanishes on both sides of 0
@@ -749,7 +865,7 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     }
     const double start =
         std::clamp(target > -1 ? std::log1p(target) : min_log_rate, min_log_rate, max_log_rate);
-    Roots roots = isolate_roots(call, f, slope, expanded, start);
+    Roots roots = isolate_roots(call, f, slope, expanded, expanded_slope, start);
     if (zero_is_a_root) {
         // The root nearest 0 is 0 itself, on which no search lands exactly.
         double* nearest = std::min_element(roots.x, roots.x + roots.count, [](double a, double b) {
