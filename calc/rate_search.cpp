@@ -339,8 +339,6 @@ struct ExpandedSlope {
     double nper, pmt, pv, fv;
     int due;
 
-    double operator()(double x) const { return summed(x).value; }
-
     Summed summed(double x) const {
         if (x == 0) {
             return {};
