@@ -759,7 +759,11 @@ struct SettledSlope {
 std::optional<double> root_between(const Call& call, Counted<Relation>& f,
                                    Counted<ExpandedRelation>& expanded, double from, double f_from,
                                    double end, double f_end) {
-    const double x = solve_from(call, f, from, f_from, end, f_end);
+    // Unconverged, the search gives the middle of its last bracket: where the relation's
+    // values there are all rounding (a root near 1e-147 with a term of 1e5, where it vanishes
+    // within its rounding for every |x| below 1e-21), that is a root within the rounding of
+    // its terms, which the check below confirms.
+    const double x = solve_from(call, f, from, f_from, end, f_end, false);
     if (settled_root(expanded.objective(), x)) {
         return x;
     }
