@@ -54,8 +54,13 @@ double periods(double rate, double pmt, double pv, double fv, int due);
 // a tie. A guess that is not finite is an invalid argument. A failed search gives in what()
 // the bracket, the values at its ends and the evaluations spent; with an n near 1e300 and
 // roots near 1e-300 the turning point may be placed only to within the evaluations allowed.
-// Where the two rates lie closer together than the precision to which the turning point
-// can be placed, they may be taken for none: that is the one edge of the promise above.
+// The promise above stops at two edges. Two rates that lie closer together than the
+// precision to which the turning point can be placed may be taken for none. And next to a
+// relation that vanishes for every rate (n = 1, pmt = −pv, fv = 0, due at the start), with n
+// within a few ulps of 1 and pv + pmt and fv a few ulps of pv, the relation is rounding
+// alone wherever the search evaluates it (as 1e-14 against terms of 1000 for
+// rate(1 + 2^−52, −1000, 1000 + 2^−42, 4.16e-17, 1), whose rates are near −0.047 and −0.99998):
+// such rates may be missed, and the failure then says there is no rate.
 double rate(double nper, double pmt, double pv, double fv, int due,
             std::optional<double> guess = std::nullopt);
 
