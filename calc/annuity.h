@@ -36,9 +36,15 @@ double periods(double rate, double pmt, double pv, double fv, int due);
 // one turning point, and one rate on each side of it. For a whole n this is the cash flows
 // (the amount, the level payments, the future value) changing sign at most twice.
 //
-// Every rate that a double above −1 holds is found: the turning point is bracketed and
-// found as the slope's root, then each rate on its side; a turning point where the relation
-// is zero within the rounding of its terms is a double root ((r − 0.25)² at 0.25). With an
+// Every rate that a double above −1 holds is found, from −1 + 2^−53 up to the largest double:
+// the turning point is bracketed and found as the slope's root, then each rate on its side;
+// a turning point where the relation is zero within the rounding of its terms is a double
+// root ((r − 0.25)² at 0.25). Where the relation's terms cancel in doubles (due at the start
+// with pmt = −pv: 10000·(1 + r − √(1+r))/r for half a period, whose terms' sum rounds to 0
+// near r = 1e77; or pmt + fv = 0 near −100 %) its signs are settled in a form that sums
+// each power of 1 + r's coefficient exactly first, and a rate is returned only where that
+// form changes sign or vanishes within the rounding of its terms: a relation that only
+// tends to zero, at −100 % or beyond the largest double, has no rate there. With an
 // amount and a payment of opposite signs and fv = 0 there is exactly one rate when due at
 // the end, and one when due at the start exactly when n > 1 and |pmt| < |pv|, found by a
 // Newton search of its own; n·pmt + pv + fv = 0 gives exactly 0 for that rate.
@@ -48,6 +54,13 @@ double periods(double rate, double pmt, double pv, double fv, int due);
 // a tie. A guess that is not finite is an invalid argument. A failed search gives in what()
 // the bracket, the values at its ends and the evaluations spent; with an n near 1e300 and
 // roots near 1e-300 the turning point may be placed only to within the evaluations allowed.
+// The promise above stops at two edges. Two rates that lie closer together than the
+// precision to which the turning point can be placed may be taken for none. And next to a
+// relation that vanishes for every rate (n = 1, pmt = −pv, fv = 0, due at the start), with n
+// within a few ulps of 1 and pv + pmt and fv a few ulps of pv, the relation is rounding
+// alone wherever the search evaluates it (as 1e-14 against terms of 1000 for
+// rate(1 + 2^−52, −1000, 1000 + 2^−42, 4.16e-17, 1), whose rates are near −0.047 and −0.99998):
+// such rates may be missed, and the failure then says there is no rate.
 double rate(double nper, double pmt, double pv, double fv, int due,
             std::optional<double> guess = std::nullopt);
 

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "calc/annuity.h"
 #include "calc/annuity_detail.h"
@@ -200,6 +203,165 @@ struct Relation {
     }
 };
 
+// A value held scaled over a size held scaled, as a Summed: the value in units of the size.
+Summed relative_to(Scaled value, Scaled size) {
+    if (size.significand == 0) {
+        return {};
+    }
+    const long shift = std::clamp(value.exponent - size.exponent, -4000L, 4000L);
+    return {std::ldexp(value.significand, static_cast<int>(shift)), size.significand};
+}
+
+// e^(a·x), a = of_n·n + plus, with its coefficient: a sum of exact products of the inputs.
+struct Power {
+    int of_n = 0, plus = 0;
+    Product coefficient[8] = {};
+    int count = 0;
+
+    // Adds m·(of_pv·pv + of_pmt·pmt + of_fv·fv) for m = ±1 or ±n: exact products.
+    void add(const double (&inputs)[3], const int (&of)[3], double m) {
+        for (int j = 0; j < 3; ++j) {
+            if (of[j] != 0) {
+                coefficient[count++] = {inputs[j], of[j] * m};
+            }
+        }
+    }
+};
+
+// Σ c·e^(a·x) over four powers whose coefficients sum to 0, in a form whose terms cancel
+// only where the sum does. With the exponents in rising order b_0 ≤ … ≤ b_3 of a·x, by parts,
+// Σ C_i·e^(b_(i−1))·(e^(b_i − b_(i−1)) − 1), C_i the sum of the coefficients from the i-th on,
+// summed exactly: every factor but C_i is positive and formed from a difference of exponents
+// through expm1, so that near x = 0 too, where all the exponentials are near 1, nothing
+// cancels that the sum does not. Divided by e^(b_0); its size weighs each term by the
+// rounding that its exponentials take from their arguments.
+Summed sum_by_parts(Power (&powers)[4], double nper, double x) {
+    // b − a, rounded once, and (b − a)·x, rounded twice. Beyond 2^20 it is clamped, as
+    // scaled_exp clamps: a term that far below another is lost in it anyway.
+    const auto difference = [nper](const Power& from, const Power& to) {
+        return (to.of_n - from.of_n) * nper + (to.plus - from.plus);
+    };
+    const auto rise = [&difference, x](const Power& from, const Power& to) {
+        return std::clamp(difference(from, to) * x, -0x1p20, 0x1p20);
+    };
+    for (int i = 1; i < 4; ++i) {
+        for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
+            std::swap(powers[j - 1], powers[j]);
+        }
+    }
+    Scaled value;
+    Scaled size;
+    Scaled below = scaled(1); // e^(b_(i−1) − b_0)
+    double below_exponent = 0;
+    for (int i = 1; i < 4; ++i) {
+        Product tail[24];
+        std::size_t count = 0;
+        for (int k = i; k < 4; ++k) {
+            for (int j = 0; j < powers[k].count; ++j) {
+                tail[count++] = powers[k].coefficient[j];
+            }
+        }
+        const double gap = rise(powers[i - 1], powers[i]);
+        // e^gap − 1, which is the gap itself, held scaled, where the gap would sink below
+        // the normal doubles (a term near 1e-319) and lose its digits.
+        const Scaled up = std::fabs(gap) < 1e-280
+                              ? scaled(difference(powers[i - 1], powers[i])) * scaled(x)
+                          : gap < 700 ? scaled(std::expm1(gap))
+                                      : scaled_exp(gap);
+        const Scaled term = exact_sum(std::span<const Product>(tail, count)) * below * up;
+        value = value + term;
+        // An exponential of a y rounded twice is off by up to 2 ulps of y relative to it.
+        const double weight = 1 + (std::fabs(gap) + below_exponent) / 2;
+        size = size + Scaled{std::fabs(term.significand), term.exponent} * scaled(weight);
+        below = below * scaled_exp(gap);
+        below_exponent += std::fabs(gap);
+    }
+    return relative_to(value, size);
+}
+
+// The coefficients of the relation times r = e^x − 1 as a sum of four exponentials,
+// E(x) = Σ c·e^(a·x) over a = 0, 1, n and n + 1, as whole combinations of pv, pmt and fv:
+//     due at the end:   −(pmt + fv), fv, pmt − pv, pv;
+//     due at the start: −fv, fv − pmt, −pv, pv + pmt.
+struct Coefficients {
+    int of[4][3]; // [power][pv, pmt, fv]
+};
+
+Coefficients coefficients(int due) {
+    if (due != 0) {
+        return {{{0, 0, -1}, {0, -1, 1}, {-1, 0, 0}, {1, 1, 0}}};
+    }
+    return {{{0, -1, -1}, {0, 0, 1}, {-1, 1, 0}, {1, 0, 0}}};
+}
+
+// The relation in a form whose terms cancel only where the relation does, which settles the
+// signs that Relation leaves to rounding: E(x) summed by parts, over r. Relation rounds
+// pv·(1+r)^n and the payments' growth apart, and where their coefficient cancels (pv + pmt =
+// 0 due at the start: 1 + r − √(1+r) over r for half a period) or the constant one does
+// (pmt + fv = 0 near −100 %), it is left with their rounding, a zero that is none.
+struct ExpandedRelation {
+    double nper, pmt, pv, fv;
+    int due;
+
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
+        if (x == 0) {
+            return relative_to(exact_sum({{pv, 1}, {pmt, nper}, {fv, 1}}),
+                               scaled(std::fabs(pv)) +
+                                   scaled(std::fabs(pmt)) * scaled(std::fabs(nper)) +
+                                   scaled(std::fabs(fv)));
+        }
+        const double inputs[3] = {pv, pmt, fv};
+        const Coefficients c = coefficients(due);
+        Power powers[4];
+        const int of_n[4] = {0, 0, 1, 1};
+        const int plus[4] = {0, 1, 0, 1};
+        for (int k = 0; k < 4; ++k) {
+            powers[k].of_n = of_n[k];
+            powers[k].plus = plus[k];
+            powers[k].add(inputs, c.of[k], 1);
+        }
+        Summed sum = sum_by_parts(powers, nper, x);
+        if (x < 0) { // r has the sign of x
+            sum.value = -sum.value;
+        }
+        return sum;
+    }
+};
+
+// The slope's sign in the same form. H' = e^(−n·x)·(R' − n·R) for the relation R = E/(e^x − 1),
+// and (e^x − 1)²·(R' − n·R) = Σ c·((a − n − 1)·e^((a+1)·x) − (a − n)·e^(a·x)) =
+//     n·c_0 − ((n + 1)·c_0 − (n − 1)·c_1)·e^x − n·c_1·e^(2x) − (c_n + c_(n+1))·e^((n+1)·x),
+// whose coefficients sum to 0 too. Near x = 0, where it vanishes twice over, only the slope
+// that RelationSlope forms keeps its digits: this one settles signs away from there.
+struct ExpandedSlope {
+    double nper, pmt, pv, fv;
+    int due;
+
+    Summed summed(double x) const {
+        if (x == 0) {
+            return {};
+        }
+        const double inputs[3] = {pv, pmt, fv};
+        const Coefficients c = coefficients(due);
+        Power powers[4];
+        powers[0].add(inputs, c.of[0], nper);
+        powers[1].plus = 1;
+        powers[1].add(inputs, c.of[0], -nper);
+        powers[1].add(inputs, c.of[0], -1);
+        powers[1].add(inputs, c.of[1], nper);
+        powers[1].add(inputs, c.of[1], -1);
+        powers[2].plus = 2;
+        powers[2].add(inputs, c.of[1], -nper);
+        powers[3].of_n = 1;
+        powers[3].plus = 1;
+        powers[3].add(inputs, c.of[2], -1);
+        powers[3].add(inputs, c.of[3], -1);
+        return sum_by_parts(powers, nper, x);
+    }
+};
+
 // The slope of log |a(x)| for the annuity factor a(x) = (1 − e^(−m·x))/(e^x − 1), m ≠ 0:
 // m/(e^(m·x) − 1) + 1/(e^(−x) − 1), −(m+1)/2 at x = 0.
 double log_annuity_slope(double m, double x) {
@@ -233,7 +395,9 @@ struct RelationSlope {
     int due;
     long scale;
 
-    double operator()(double x) const {
+    double operator()(double x) const { return summed(x).value; }
+
+    Summed summed(double x) const {
         const double u = nper * x;
         const Scaled payments =
             scaled(pmt) * scaled(due != 0 ? std::exp(x) : 1.0) *
@@ -242,7 +406,7 @@ struct RelationSlope {
         Scaled terms[2];
         terms[0] = scaled(-nper) * scaled(fv) * (u <= 0 ? scaled(1) : scaled_exp(-u));
         terms[1] = payments * factor;
-        return sum_of(terms, scale).value;
+        return sum_of(terms, scale);
     }
 };
 
@@ -284,14 +448,26 @@ double log_sinhc(double z) {
 // equation is solved as log(a/m) = log(k/m), with log(a(x)/m) = −(m+1)·x/2 + L(m·x) − L(x)
 // and log(k/m) = log1p(d) for d = (amount − n·payment)/(m·payment): every term keeps its
 // relative precision, and the numerator of d is rounded once.
+//
+// With a term beyond 2^64 the root may lie where |x| < 2^−64 and m·|x| > 1 (1e300 payments
+// of 1e4 for 1e300 at 1e-296 a period): there log |x| and log k, beyond 44 in size, agree in
+// all but their last few digits, and their rounding, an ulp of that size, would be many ulps
+// of x. The equation is then log(a·|x|) = log(k·|x|), whose right side is one logarithm of
+// a number near 1, and a·|x| = (1 − e^(−m·x))·|x|/(e^x − 1) with log(|x|/|e^x − 1|) = −x/2 to
+// the precision of a double.
 struct LogAnnuity {
     double m;
     double log_k;   // log k
     double log1p_d; // log(k/m)
+    Scaled k;
 
     double operator()(double x) const {
         if (std::fabs(x) * std::max(m, 1.0) <= 1) {
             return -(m + 1) * x / 2 + log_sinhc(m * x) - log_sinhc(x) - log1p_d;
+        }
+        if (std::fabs(x) < 0x1p-64) {
+            const double log_term = x > 0 ? std::log(-std::expm1(-m * x)) : log_expm1(-m * x);
+            return log_term - x / 2 - log_of(scaled(std::fabs(x)) * k);
         }
         // log(1 − e^(−m·x)) for x > 0, log(e^(−m·x) − 1) for x < 0: both are log(m·|x|) where
         // m·|x| (a term near 1e-320) sinks below the normal doubles, and are taken as
@@ -310,6 +486,22 @@ struct LogAnnuity {
 
     double slope(double x) const { return log_annuity_slope(m, x); }
 };
+
+// The point a bisection takes: the middle, or, where the ends have one sign and differ by
+// more than the digits of a double (a bracket from 1e-298 to 9 about a root at 1e-296, with
+// a term of 1e300), their geometric mean: halving in value would take a step for every power
+// of two between the ends, a thousand, where this takes one for every halving of their
+// count.
+double middle(const Bracket& bracket) {
+    constexpr double apart = 0x1p53;
+    if (bracket.a > 0 && bracket.b > apart * bracket.a) {
+        return std::sqrt(bracket.a) * std::sqrt(bracket.b);
+    }
+    if (bracket.b < 0 && bracket.a < apart * bracket.b) {
+        return -(std::sqrt(-bracket.a) * std::sqrt(-bracket.b));
+    }
+    return bracket.a + (bracket.b - bracket.a) / 2;
+}
 
 // Safeguarded Newton (after Numerical Recipes' rtsafe) on a falling objective, from x inside
 // a bracket with f(a) ≥ 0 ≥ f(b): the sign of f at each point tells on which side of the
@@ -334,7 +526,7 @@ double safeguarded_newton(const Call& call, Counted<LogAnnuity>& f, Bracket brac
         double next = x - fx / slope;
         if (!(next >= bracket.a && next <= bracket.b) ||
             std::fabs(2 * fx) > std::fabs(step_before * slope)) {
-            next = bracket.a + (bracket.b - bracket.a) / 2;
+            next = middle(bracket);
         }
         step_before = step;
         step = next - x;
@@ -376,7 +568,8 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double d = to_double(surplus / scaled(payment_size) / scaled(m));
     const double log1p_d = std::isfinite(d) && d > -1 ? std::log1p(d) : log_k - std::log(m);
     int evaluations = 0;
-    Counted f(LogAnnuity{m, log_k, log1p_d}, evaluations);
+    const Scaled k = scaled(starts ? amount - payment_size : amount) / scaled(payment_size);
+    Counted f(LogAnnuity{m, log_k, log1p_d, k}, evaluations);
 
     // The bracket between c = log(m/k) and c/m; where it reaches beyond the rates that
     // doubles hold, its end there is evaluated, and a root beyond it is refused. Near
@@ -405,6 +598,13 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     return found(call, x, f.evaluations());
 }
 
+// Near x = 0 a bracket closes to an absolute width. The relation changes there on the scale
+// of 1/n (through u = n·x), so with a long term the width shrinks with it.
+double closing_resolution(double nper) {
+    return std::max(1e-300 / std::max(1.0, std::fabs(nper)),
+                    std::numeric_limits<double>::denorm_min());
+}
+
 // TOMS 748 (Alefeld, Potra and Shi, "Algorithm 748: enclosing zeros of continuous
 // functions", 1995, as Boost.Math gives it) on a bracket where f changes sign.
 // Where the bracket has not closed within the evaluations allowed, the search fails, or,
@@ -415,10 +615,7 @@ double bracketed_solve(const Call& call, Counted<Objective>& f, const Bracket& b
     if ((bracket.fa > 0) == (bracket.fb > 0) || !(bracket.a < bracket.b)) {
         search_failed(call, "root not bracketed", f, bracket, Cause::Unspecified);
     }
-    // Near x = 0 the bracket closes to an absolute width. The relation changes there on the
-    // scale of 1/n (through u = n·x), so with a long term the width shrinks with it.
-    const double resolution = std::max(1e-300 / std::max(1.0, std::fabs(f.objective().nper)),
-                                       std::numeric_limits<double>::denorm_min());
+    const double resolution = closing_resolution(f.objective().nper);
     const auto close_enough = [resolution](double a, double b) {
         return b - a <=
                4 * std::numeric_limits<double>::epsilon() * std::min(std::fabs(a), std::fabs(b)) +
@@ -505,37 +702,138 @@ struct Roots {
     void add(double root) { x[count++] = root; }
 };
 
+// The relation or its slope at x, and where it vanishes within the rounding of its terms,
+// its value in the form that settles the sign (where that has one): not counted, as it is no
+// step of the search.
+template <class Objective, class Expanded>
+Summed settled(Counted<Objective>& f, const Expanded& expanded, double x) {
+    const Summed value = f.summed(x);
+    if (!value.vanishes()) {
+        return value;
+    }
+    const Summed sure = expanded.summed(x);
+    return sure.size == 0 ? value : sure;
+}
+
+// Whether the form that settles signs has a root at x: it vanishes there within the rounding
+// of its terms, or changes sign across the width to which a search closes in. Not counted.
+template <class Expanded>
+bool settled_root(const Expanded& expanded, double x) {
+    const Summed at = expanded.summed(x);
+    if (at.vanishes()) {
+        return true;
+    }
+    const double width = 4 * std::numeric_limits<double>::epsilon() * std::fabs(x) +
+                         2 * closing_resolution(expanded.nper);
+    const Summed below = expanded.summed(x - width);
+    const Summed above = expanded.summed(x + width);
+    return below.vanishes() || above.vanishes() || opposite(below.value, above.value);
+}
+
+// The slope as RelationSlope forms it, and where that vanishes within the rounding of its
+// terms, as ExpandedSlope does, each over its size: the objective on which a turning point
+// that rounding may have placed is found again. ExpandedSlope alone would not do near
+// x = 0, where it vanishes twice over and keeps no digits.
+struct SettledSlope {
+    RelationSlope ordinary;
+    ExpandedSlope expanded;
+    double nper = expanded.nper;
+
+    double operator()(double x) const {
+        Summed value = ordinary.summed(x);
+        if (value.vanishes()) {
+            const Summed sure = expanded.summed(x);
+            if (sure.size != 0) {
+                value = sure;
+            }
+        }
+        return value.size == 0 ? 0 : value.value / value.size;
+    }
+};
+
+// The one root between `from` and `end`, found on the relation and checked in the form that
+// settles signs. A root that form does not confirm is one that rounding made, or one found
+// off its place where the relation's terms cancel (near −100 %, or where pmt + fv nearly
+// cancels): the stretch is then searched again on that form, from the root found, towards
+// the end of the stretch whose sign differs; none where its ends do not differ.
+std::optional<double> root_between(const Call& call, Counted<Relation>& f,
+                                   Counted<ExpandedRelation>& expanded, double from, double f_from,
+                                   double end, double f_end) {
+    // Unconverged, the search gives the middle of its last bracket: where the relation's
+    // values there are all rounding (a root near 1e-147 with a term of 1e5, where it vanishes
+    // within its rounding for every |x| below 1e-21), that is a root within the rounding of
+    // its terms, which the check below confirms.
+    const double x = solve_from(call, f, from, f_from, end, f_end, false);
+    if (settled_root(expanded.objective(), x)) {
+        return x;
+    }
+    const double e_from = expanded(from);
+    const double e_end = expanded(end);
+    if (e_from == 0 || e_end == 0 || !opposite(e_from, e_end)) {
+        if (e_from == 0) {
+            return from;
+        }
+        if (e_end == 0) {
+            return end;
+        }
+        return std::nullopt;
+    }
+    const double e_x = expanded(x);
+    return opposite(e_x, e_end) || e_x == 0 ? solve_from(call, expanded, x, e_x, end, e_end)
+                                            : solve_from(call, expanded, x, e_x, from, e_from);
+}
+
 Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlope>& slope,
+                    Counted<ExpandedRelation>& expanded, Counted<SettledSlope>& expanded_slope,
                     double start) {
     Roots roots;
-    roots.range = {min_log_rate, max_log_rate, f(min_log_rate), f(max_log_rate)};
+    const ExpandedRelation& settling = expanded.objective();
+    const ExpandedSlope& settling_slope = expanded_slope.objective().expanded;
+    const double f_low = settled(f, settling, min_log_rate).value;
+    roots.range = {min_log_rate, max_log_rate, f_low, settled(f, settling, max_log_rate).value};
     const Bracket& range = roots.range;
-    const double slope_low = slope(range.a);
-    const double slope_high = slope(range.b);
+    const auto add = [&roots](std::optional<double> root) {
+        if (root) {
+            roots.add(*root);
+        }
+    };
+    const double slope_low = settled(slope, settling_slope, range.a).value;
+    const double slope_high = settled(slope, settling_slope, range.b).value;
     if (!opposite(slope_low, slope_high)) {
         if (range.fa == 0 || range.fb == 0 || opposite(range.fa, range.fb)) {
-            const double f_start = f(start);
-            roots.add(opposite(f_start, range.fb) || range.fb == 0
-                          ? solve_from(call, f, start, f_start, range.b, range.fb)
-                          : solve_from(call, f, start, f_start, range.a, range.fa));
+            const double f_start = settled(f, settling, start).value;
+            add(opposite(f_start, range.fb) || range.fb == 0
+                    ? root_between(call, f, expanded, start, f_start, range.b, range.fb)
+                    : root_between(call, f, expanded, start, f_start, range.a, range.fa));
         }
         return roots;
     }
-    const double slope_start = slope(start);
-    const double turning =
-        opposite(slope_start, slope_high)
-            ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
-            : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
-    const Summed at_turning = f.summed(turning);
+    const double slope_start = settled(slope, settling_slope, start).value;
+    double turning = opposite(slope_start, slope_high)
+                         ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
+                         : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
+    if (!settled_root(settling_slope, turning)) {
+        // A turning point that rounding placed (where the slope's terms cancel, as near
+        // −100 % with pmt + fv near 0), found again on the slope in the settled form.
+        const double e_start = expanded_slope(start);
+        const double e_low = expanded_slope(range.a);
+        const double e_high = expanded_slope(range.b);
+        if (opposite(e_low, e_high)) {
+            turning = opposite(e_start, e_high)
+                          ? solve_from(call, expanded_slope, start, e_start, range.b, e_high, false)
+                          : solve_from(call, expanded_slope, start, e_start, range.a, e_low, false);
+        }
+    }
+    const Summed at_turning = settled(f, settling, turning);
     if (at_turning.value == 0 || (at_turning.vanishes() && !opposite(range.fa, range.fb))) {
         roots.add(turning);
         return roots;
     }
     if (range.fa == 0 || opposite(range.fa, at_turning.value)) {
-        roots.add(solve_from(call, f, turning, at_turning.value, range.a, range.fa));
+        add(root_between(call, f, expanded, turning, at_turning.value, range.a, range.fa));
     }
     if (range.fb == 0 || opposite(range.fb, at_turning.value)) {
-        roots.add(solve_from(call, f, turning, at_turning.value, range.b, range.fb));
+        add(root_between(call, f, expanded, turning, at_turning.value, range.b, range.fb));
     }
     return roots;
 }
@@ -550,6 +848,10 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     int evaluations = 0;
     Counted f(Relation{nper, pmt, pv, fv, due, scale}, evaluations);
     Counted slope(RelationSlope{nper, pmt, fv, due, scale}, evaluations);
+    Counted expanded(ExpandedRelation{nper, pmt, pv, fv, due}, evaluations);
+    Counted expanded_slope(SettledSlope{RelationSlope{nper, pmt, fv, due, scale},
+                                        ExpandedSlope{nper, pmt, pv, fv, due}},
+                           evaluations);
     const bool zero_is_a_root = pays_back_at_no_interest(nper, pmt, pv, fv);
     if (zero_is_a_root) {
         // With 0 a root, at most one more: a relation that also vanishes on both sides of 0
@@ -565,7 +867,7 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     }
     const double start =
         std::clamp(target > -1 ? std::log1p(target) : min_log_rate, min_log_rate, max_log_rate);
-    Roots roots = isolate_roots(call, f, slope, start);
+    Roots roots = isolate_roots(call, f, slope, expanded, expanded_slope, start);
     if (zero_is_a_root) {
         // The root nearest 0 is 0 itself, on which no search lands exactly.
         double* nearest = std::min_element(roots.x, roots.x + roots.count, [](double a, double b) {

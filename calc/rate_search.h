@@ -10,8 +10,10 @@ namespace vantelo {
 
 struct RateSearch {
     double rate = 0.0;
-    int evaluations =
-        0; // of the objectives: the relation and its slope, or a level loan's log annuity
+    // Of the objectives: the relation and its slope, or a level loan's log annuity, and where
+    // rounding placed a root or the turning point, the forms that settle their signs. A check
+    // of a sign in those forms, which steers no step of the search, is not counted.
+    int evaluations = 0;
 };
 
 // rate() with the cost of the search, for benchmarks and tests; fails as rate() does.

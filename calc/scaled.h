@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace vantelo::detail {
@@ -110,9 +111,11 @@ struct Product {
 };
 
 // Σ a·b over exact products, brought first to a common scale: a power of two that makes
-// the largest product about 1. That is exact, and then no product nor rounding error that
-// matters can underflow or overflow, however far apart the sizes of the factors.
-inline Scaled exact_sum(std::initializer_list<Product> terms) {
+// the largest product about 2^1000. That is exact, and then no product nor rounding error
+// can overflow, and none underflows unless it lies 2^2000 below the largest: not even where
+// the largest cancel exactly and a product near 1e-310 is all that is left of the sum (a
+// scale that made the largest about 1 would leave that one a few bits).
+inline Scaled exact_sum(std::span<const Product> terms) {
     constexpr long none = std::numeric_limits<long>::min();
     long top = none;
     for (const Product& t : terms) {
@@ -123,17 +126,21 @@ inline Scaled exact_sum(std::initializer_list<Product> terms) {
     if (top == none) {
         return {};
     }
+    constexpr long headroom = 1000;
     CompensatedSum sum;
     for (const Product& t : terms) {
         if (t.a != 0 && t.b != 0) {
-            // a brought to [1, 2) and b given the rest of the scale, which only shrinks it:
-            // b sinks below the normal doubles only in a product too small to count.
+            // a brought to [1, 2) and b given the rest of the scale, to at most 2^1001.
             const int a_exponent = std::ilogb(t.a);
             sum.add_product(std::ldexp(t.a, -a_exponent),
-                            std::ldexp(t.b, static_cast<int>(a_exponent - top)));
+                            std::ldexp(t.b, static_cast<int>(a_exponent - top + headroom)));
         }
     }
-    return normalised(sum.value(), top);
+    return normalised(sum.value(), top - headroom);
+}
+
+inline Scaled exact_sum(std::initializer_list<Product> terms) {
+    return exact_sum(std::span<const Product>(terms.begin(), terms.size()));
 }
 
 // a·b + c rounded once, as fma gives it, but formed at a scale that makes the larger of a·b

@@ -4,6 +4,9 @@
 // invalid-argument error and nothing else, that a result satisfies the relation (below
 // −100 % only with a whole term), and that present value, payment and periods give the
 // error only where no result fits a double (below −100 %, periods may refuse any term).
+// A rate is checked against the relation in a form that does not cancel, where doubles and
+// even extended precision would see zeros that are none; and a rate refused must not be one
+// that the same form clearly shows.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "calc/annuity.h"
 #include "calc/errors.h"
@@ -156,57 +160,158 @@ void check_no_result(const char* function, const Loan& loan, ClosedForm closed_f
     check(!(std::fabs(expected) <= std::numeric_limits<double>::max() / 4), out.str());
 }
 
-// The relation at x = log(1 + r), in extended precision.
-long double relation_at(const Loan& l, long double x) {
-    const long double u = l.nper * x;
-    const long double annuity = l.pmt * (l.due != 0 ? std::exp(x) : 1.0L);
+// The relation at x = log(1 + r) in a form whose terms cancel only where the relation does,
+// in extended precision: its value in units of a bound on its rounding (the sum of its terms'
+// sizes, each weighted by the rounding its exponentials take from their arguments), with that
+// bound 1, or both 0. Summing pv·(1+r)^n and the payments' growth apart, as the closed forms
+// do, leaves rounding alone where their coefficients cancel (pv + pmt = 0 due at the start):
+// there even extended precision sees a zero. Times e^x − 1 the relation is Σ c·e^(a·x) over
+// a = n + 1, n, 1 and 0 with coefficients that sum to 0,
+//     due at the end:   pv, pmt − pv, fv, −(pmt + fv);
+//     due at the start: pv + pmt, −pv, fv − pmt, −fv;
+// and with the exponents in rising order of a·x, by parts, Σ C_i·e^(b_(i−1))·expm1(b_i − b_(i−1)),
+// C_i the sum of the coefficients from the i-th on: only the C_i carry a sign. Each term is
+// held as its logarithm, from the top one down, so that no size leaves the range.
+struct Settled {
+    long double value, size;
+};
+
+Settled settled_relation(const Loan& l, long double x) {
+    using ld = long double;
     if (x == 0) {
-        return l.pv + static_cast<long double>(l.pmt) * l.nper + l.fv;
+        const ld size = std::fabs(static_cast<ld>(l.pv)) +
+                        std::fabs(static_cast<ld>(l.pmt) * l.nper) + std::fabs(l.fv);
+        const ld value = l.pv + static_cast<ld>(l.pmt) * l.nper + l.fv;
+        return size == 0 ? Settled{0, 0} : Settled{value / size, 1};
     }
-    return l.pv * std::exp(u) + annuity * (std::expm1(u) / std::expm1(x)) + l.fv;
+    // The exponent of_n·n + plus, and its coefficient as a whole combination of pv, pmt and
+    // fv: the sums of coefficients then cancel exactly what they cancel (pv − pv), however
+    // far apart the sizes of the inputs.
+    struct Power {
+        int of_n, plus;
+        int of_pv, of_pmt, of_fv;
+    };
+    const int starts = l.due != 0 ? 1 : 0;
+    Power powers[4] = {{1, 1, 1, starts, 0},
+                       {1, 0, -1, 1 - starts, 0},
+                       {0, 1, 0, -starts, 1},
+                       {0, 0, 0, starts - 1, -1}};
+    const auto rise = [&](const Power& from, const Power& to) {
+        return ((to.of_n - from.of_n) * static_cast<ld>(l.nper) + (to.plus - from.plus)) * x;
+    };
+    for (int i = 1; i < 4; ++i) {
+        for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
+            std::swap(powers[j - 1], powers[j]);
+        }
+    }
+    // C_i, the gaps g_i and their sums G_(i−1) below the i-th, for i = 1, 2, 3.
+    ld tail[4] = {};
+    for (int i = 1; i <= 3; ++i) {
+        int of_pv = 0, of_pmt = 0, of_fv = 0;
+        for (int k = i; k < 4; ++k) {
+            of_pv += powers[k].of_pv;
+            of_pmt += powers[k].of_pmt;
+            of_fv += powers[k].of_fv;
+        }
+        tail[i] = of_pv * static_cast<ld>(l.pv) + of_pmt * static_cast<ld>(l.pmt) +
+                  of_fv * static_cast<ld>(l.fv);
+    }
+    ld gap[4] = {}, below[4] = {};
+    for (int i = 1; i <= 3; ++i) {
+        gap[i] = rise(powers[i - 1], powers[i]);
+        below[i] = i > 1 ? below[i - 1] + gap[i - 1] : 0;
+    }
+    // log of term i over the top term's scale: log |C_i| + (G_(i−1) − G_2) + log expm1(g_i).
+    ld logs[4] = {};
+    bool present[4] = {};
+    ld top = -INFINITY;
+    for (int i = 1; i <= 3; ++i) {
+        if (tail[i] == 0 || gap[i] == 0) {
+            continue;
+        }
+        const ld g = gap[i]; // below 0 only by rounding, for exponents all but equal
+        const ld log_rise =
+            g > 40 ? g + std::log1p(-std::exp(-g)) : std::log(std::fabs(std::expm1(g)));
+        ld lowered = 0; // G_(i−1) − G_2, summed from the top so that no large sums cancel
+        for (int j = i; j < 3; ++j) {
+            lowered -= gap[j];
+        }
+        logs[i] = std::log(std::fabs(tail[i])) + lowered + log_rise;
+        present[i] = true;
+        top = std::max(top, logs[i]);
+    }
+    if (top == -INFINITY) {
+        return {0, 0};
+    }
+    ld value = 0, size = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (!present[i]) {
+            continue;
+        }
+        const ld magnitude = std::exp(logs[i] - top);
+        const ld sign = (tail[i] > 0) == (gap[i] > 0) ? 1 : -1;
+        value += sign * magnitude;
+        size += magnitude == 0 ? 0 : magnitude * (1 + std::fabs(gap[i]) + std::fabs(below[i]));
+    }
+    if (x < 0) {
+        value = -value;
+    }
+    return {value / size, 1};
 }
 
-// A rate found by a search is a root to within the precision of a double: the relation
-// nearly vanishes there, or changes sign within a few ulps of it. Near −100 % a double
-// holds 1 + r to few digits, so the second test is the one that can tell.
+// The settled relation vanishes within a few hundred roundings of a double's terms.
+bool vanishes(const Settled& s) {
+    return std::fabs(s.value) <= 256 * std::numeric_limits<double>::epsilon();
+}
+
+bool opposite(const Settled& a, const Settled& b) {
+    return (a.value > 0 && b.value < 0) || (a.value < 0 && b.value > 0);
+}
+
+// A rate found by a search is a root of the relation evaluated without cancellation: it
+// vanishes there within the rounding of its terms, or changes sign within a few ulps of
+// the rate (near −100 % a double holds 1 + r to few digits) or of x = log(1 + r) (for a large
+// rate the search settles x to its own ulps, which are many of r's).
 bool near_a_root(const Loan& l) {
-    const long double residual = relative_residual(l);
-    if (!(residual > 1e-6L)) {
+    using ld = long double;
+    const double r = l.rate;
+    const ld x = std::log1p(static_cast<ld>(r));
+    if (vanishes(settled_relation(l, x))) {
         return true;
     }
-    const double r = l.rate;
-    const double below = std::nextafter(std::nextafter(r, -2.0), -2.0);
-    const double above = std::nextafter(std::nextafter(r, 2.0), 2.0);
-    const long double x = std::log1p(static_cast<long double>(r));
-    const long double x_below = below > -1 ? std::log1p(static_cast<long double>(below)) : x - 1;
-    const long double x_above = std::log1p(static_cast<long double>(above));
-    const long double f_below = relation_at(l, x_below), f_above = relation_at(l, x_above);
-    return std::isfinite(f_below) && std::isfinite(f_above) && (f_below > 0) != (f_above > 0);
+    const double r_below = std::nextafter(std::nextafter(r, -2.0), -2.0);
+    const double r_above = std::nextafter(std::nextafter(r, INFINITY), INFINITY);
+    const ld width = 8 * std::numeric_limits<double>::epsilon() * std::fabs(x) + 1e-300L;
+    const ld below =
+        std::min(r_below > -1 ? std::log1p(static_cast<ld>(r_below)) : x - 1, x - width);
+    const ld above = std::max(std::log1p(static_cast<ld>(r_above)), x + width);
+    const Settled f_below = settled_relation(l, below), f_above = settled_relation(l, above);
+    return vanishes(f_below) || vanishes(f_above) || opposite(f_below, f_above);
 }
 
-// Whether the relation clearly changes sign between two of a grid of rates from −99.99 %
-// to e^30 − 1, each value well beyond the rounding of its terms: a rate that a search must
-// find. Only for terms from 1e-6 to 1e6: with a term near 1e300 the relation turns within
-// 1e-300 of a zero rate, finer than the turning point can be placed.
+// Whether the relation clearly changes sign between two of a grid of rates from −100 % +
+// 2^−52 to e^700 − 1, each value well beyond the rounding of its terms: a rate that a search
+// must find. Only for terms from 1e-6 to 1e6: with a term near 1e300 the relation turns
+// within 1e-300 of a zero rate, finer than the turning point can be placed.
 bool clearly_has_a_rate(Loan l) {
     if (!(std::fabs(l.nper) >= 1e-6 && std::fabs(l.nper) <= 1e6)) {
         return false;
     }
+    constexpr int steps = 1200;
+    constexpr long double low = -36, high = 700;
     bool have_previous = false;
     bool previous_positive = false;
-    for (int i = 0; i <= 600; ++i) {
-        const long double x = -9.2L + i * (39.2L / 600);
-        l.rate = static_cast<double>(std::expm1(x));
-        const long double value = relation_at(l, x);
-        const long double residual = relative_residual(l);
-        if (!std::isfinite(value) || !(residual > 1e-6L)) {
+    for (int i = 0; i <= steps; ++i) {
+        const long double x = low + i * ((high - low) / steps);
+        const Settled value = settled_relation(l, x);
+        if (!(std::fabs(value.value) > 1e-6L)) {
             continue;
         }
-        if (have_previous && (value > 0) != previous_positive) {
+        if (have_previous && (value.value > 0) != previous_positive) {
             return true;
         }
         have_previous = true;
-        previous_positive = value > 0;
+        previous_positive = value.value > 0;
     }
     return false;
 }
@@ -267,7 +372,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ClosedForm closed_forms[] = {closed_present_value, closed_payment, closed_periods};
         if (function < 3) {
             check_no_result(name, loan, closed_forms[function]);
-        } else if (error.cause() == Cause::NoRate && (!loan.guess || std::isfinite(*loan.guess))) {
+        } else if (!loan.guess || std::isfinite(*loan.guess)) {
+            // No rate, one beyond the doubles, no convergence: none may hide a rate that a
+            // double holds.
             check(!clearly_has_a_rate(loan), describe(name, loan) + ": a rate exists, none found");
         }
     } catch (const std::exception& error) {

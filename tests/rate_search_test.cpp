@@ -155,6 +155,46 @@ TEST(RateSearch, AFailureSaysTheBracketTheValuesAtItsEndsAndTheEvaluations) {
     EXPECT_EQ(every.evaluations, 2);
 }
 
+// Where the relation's terms cancel in doubles. Due at the start with the payment equal to
+// minus the amount, pv·(1+r)^n and the payments' growth are equal and opposite for large r:
+// 10000·(1 + r − √(1+r))/r for half a month has no root, though its terms' sum rounds to 0
+// near r = 1e77. Due at the end with pmt + fv = 0 the constant ones are, and the relation
+// tends to 0 at −100 %: a root there or none. No rate may come back that the relation does
+// not have, and none it has may be missed. The rates are the nearest doubles to the roots
+// found in 400-bit arithmetic.
+struct Cancelling {
+    const char* name;
+    double nper, pmt, pv, fv;
+    int due;
+    std::optional<double> rate; // none: no rate above −100 %
+};
+
+TEST(RateSearch, TermsThatCancelMakeNoRateAndHideNone) {
+    const Cancelling cases[] = {
+        {"half a month due at the start", 0.5, -10000, 10000, 0, 1, std::nullopt},
+        {"a quarter of a month, a cent, another due", 0.25, 0.01, -0.01, 0, 2, std::nullopt},
+        {"0.9 of a month, a billion", 0.9, -1e9, 1e9, 0, -1, std::nullopt},
+        {"minus half a month", -0.5, -12.5, 12.5, 0, 1, std::nullopt},
+        {"tending to 0 at -100 %, a cent", 0.5, 0.01, 0.01, -0.01, 0, std::nullopt},
+        {"tending to 0 at -100 %, 10000", 0.5, 10000, 10000, -10000, 0, std::nullopt},
+        {"1 + r = 1e-10 with a future value", 2, -1, 1e10, 1, 0, -0.9999999999},
+        {"1 + r = 1e-10, a cent against 999.99", 1.5, 0.01, -999.99, -0.01, 0, -0.9999999999},
+        // A tiny rate on a term of 1e300: the search's bracket spans 300 powers of ten.
+        {"1e300 months", 1e300, -10000, 1e300, 0, 0, 9.9999999999999994749523974479558e-297},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const RateSearch found = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due);
+            EXPECT_EQ(found.rate, c.rate.value_or(NAN)) << "a rate where there is none";
+            EXPECT_LE(found.evaluations, 60);
+        } catch (const RuntimeError& e) {
+            EXPECT_FALSE(c.rate) << e.what();
+            EXPECT_EQ(e.cause(), Cause::NoRate) << e.what();
+        }
+    }
+}
+
 TEST(RateSearch, RatesUpToTheLargestDouble) {
     // One payment of 1e308 for 1 lent: a rate of 1e308, (1+r)^1 just inside the doubles.
     EXPECT_NEAR(rate(1, -1e308, 1, 0, 0), 1e308, 1e-13 * 1e308);
