@@ -69,8 +69,8 @@ std::string money(std::int64_t cents, const Separators& s) {
 std::string percent(double rate, const Separators& s) {
     static const Picture picture{"#,##0.00%"};
     std::string text = picture.format(rate, s);
-    text.insert(text.size() - 1, " ");
-    return text;
+    text.pop_back(); // the picture's "%", put back after a space
+    return text + " %";
 }
 
 // A rate as a fraction, in percent as a field holds it, with the decimals it needs (0,38;

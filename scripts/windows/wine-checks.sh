@@ -48,6 +48,29 @@ for locale in pt_BR.UTF-8 en_US.UTF-8; do
     grep -E "% tests passed|tests failed out of" "$log" | sed 's/^/  /'
 done
 
+# --- The boxes on the smallest screen ---
+# Every failure sentence read whole in a box on a screen of 800×600 logical pixels at 100,
+# 150 and 200 % scale: a virtual desktop of Wine's that size in pixels at the scale's DPI.
+boxes_test=$(winepath_of build-windows/tests/ui/message_box_tests.exe)
+for scale in 100 150 200; do
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d $((96 * scale / 100)) /f >/dev/null 2>&1
+    "$VANTELO_WINESERVER" -w
+    log="$logs/message_boxes_at_$scale.log"
+    rm -f "$log"
+    "$wine" explorer "/desktop=boxes$scale,$((800 * scale / 100))x$((600 * scale / 100))" \
+        "$boxes_test" -o "$(winepath_of "$log"),txt" >/dev/null 2>&1 || true
+    "$VANTELO_WINESERVER" -w
+    echo "Boxes at $scale % under Wine: $(grep -E '^Totals:' "$log" 2>/dev/null || echo 'no log')"
+    grep -E 'Screen ' "$log" 2>/dev/null | sed 's/^.*initTestCase() /  /' || true
+    if ! grep -q -E '^Totals: [0-9]+ passed, 0 failed' "$log" 2>/dev/null; then
+        grep -E '^(FAIL!|   Loc)' "$log" >&2 2>/dev/null || true
+        fail "the boxes at $scale % under Wine (log: $log)"
+    fi
+done
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+"$VANTELO_WINESERVER" -w
+
 # --- The command line ---
 # Answered on standard output and error without a window; the arguments read as Windows
 # holds them, in UTF-16. Lines end in CR LF, as Windows writes text to a pipe.
