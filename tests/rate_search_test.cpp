@@ -181,6 +181,11 @@ TEST(RateSearch, TermsThatCancelMakeNoRateAndHideNone) {
         {"1 + r = 1e-10, a cent against 999.99", 1.5, 0.01, -999.99, -0.01, 0, -0.9999999999},
         // A tiny rate on a term of 1e300: the search's bracket spans 300 powers of ten.
         {"1e300 months", 1e300, -10000, 1e300, 0, 0, 9.9999999999999994749523974479558e-297},
+        // Where the search stops: beside the relation that vanishes for every rate, it is
+        // rounding alone wherever it is evaluated. Its rates, near −0.047 and −0.99998, are
+        // missed; what may come back is "no rate", never a false one.
+        {"rounding alone beside every rate fitting", 1 + 0x1p-52, -1000, 1000 + 0x1p-42, 4.16e-17,
+         1, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
