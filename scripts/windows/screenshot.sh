@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the Windows build under Wine, at 100 % and 150 % display scale: the window
 # after the typical calculation made with the keyboard, the table's box, the help box and
-# a field's context menu, in pt_BR. Builds and packages first (scripts/windows/package.sh).
+# a field's context menu, in pt_BR; then the installer's windows (installer-*.png). Builds
+# and packages first (scripts/windows/package.sh).
 # Usage: scripts/windows/screenshot.sh [OUTPUT_DIR]   (default: build-windows/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -62,3 +63,58 @@ for scale in 100 150; do
     key alt+F4
     wait "$pid" || true
 done
+
+# --- The installer's windows, at 100 % ---
+# What it installs and where, the progress, the end that opens Vantelo; opened again on the
+# same version, repair or remove, then cancelled; an older version, refused.
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+"$VANTELO_WINESERVER" -w
+msi=$(ls "$PWD"/build-windows/dist/vantelo-*-windows-x64.msi)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer() {
+    "$wine" msiexec /i "Z:${1//\//\\}" >/dev/null 2>&1 &
+    installer_pid=$!
+    scripts/windows/window-of.sh '^Instalação do Vantelo$' >/dev/null
+}
+installer "$msi"
+shot installer-1-inicio
+key Return # Instalar
+# The progress shows while the files are copied: taken at once.
+sleep 0.5
+import -window root -trim +repage "$out/installer-2-progresso.png"
+echo "$out/installer-2-progresso.png"
+sleep 5
+shot installer-3-fim
+key Return # Concluir, with "Abrir o Vantelo agora" checked
+window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
+if [[ -n "$window" ]]; then
+    shot installer-4-vantelo-aberto
+    xdotool windowactivate --sync "$window"
+    key alt+F4
+else
+    echo "Vantelo did not open at the installer's end" >&2
+fi
+wait "$installer_pid" || true
+"$VANTELO_WINESERVER" -w
+
+installer "$msi"
+shot installer-5-manutencao
+key Escape # Cancelar
+shot installer-6-cancelado
+key Return
+wait "$installer_pid" || true
+
+# An older version, made for the screenshot from the same files.
+older=$(mktemp -d)
+cp -a build-windows/deploy "$older/stage"
+bash scripts/windows/make-msi.sh "$older/stage" "$((${version%%.*} - 1)).9" "$older/older.msi" >/dev/null
+installer "$older/older.msi"
+shot installer-7-versao-mais-nova-instalada
+key Escape # Cancelar
+shot installer-8-versao-mais-nova-cancelado
+key Return
+wait "$installer_pid" || true
+rm -rf "$older"
+"$wine" msiexec /x "Z:${msi//\//\\}" /qn >/dev/null 2>&1 || true
+"$VANTELO_WINESERVER" -w
