@@ -77,10 +77,21 @@ cp packaging/windows/licencas/GCC-RLE-3.1.txt packaging/windows/licencas/winpthr
         -e "s|@QT_VERSION@|${qt_source_version%%+*}|g" \
         -e "s|@QT_SOURCE_VERSION@|$qt_source_version|g" \
         -e "s|@QT_TRANSLATIONS_VERSION@|$(version_of qt6-translations-l10n)|g" \
-        -e "s|@QT_CONFIGURE@|$(scripts/windows/build-qt.sh --configure-line)|g" \
         -e "s|@GCC_VERSION@|$(version_of gcc-mingw-w64-x86-64-posix-runtime)|g" \
         -e "s|@MINGW_VERSION@|$(version_of mingw-w64-x86-64-dev)|g" \
-        packaging/windows/AVISOS.txt.in
+        packaging/windows/AVISOS.txt.in |
+        # Qt's configure line, its words wrapped at 88 columns.
+        awk -v words="configure -prefix PASTA $(scripts/windows/build-qt.sh --configure-line)" '
+            $0 != "@QT_CONFIGURE@" { print; next }
+            {
+                n = split(words, word, " ")
+                line = "   " word[1]
+                for (i = 2; i <= n; i++) {
+                    if (length(line) + 1 + length(word[i]) > 88) { print line; line = "     " word[i] }
+                    else line = line " " word[i]
+                }
+                print line
+            }'
 } >"$deploy/AVISOS.txt"
 
 # The same bytes from every run: each file and folder with the commit's time and fixed
