@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh faketime disorderfs fuse diffoscope-minimal locales
 start=$(date +%s)
+# Both builds of the checkout's commit, whatever is committed meanwhile.
+export VANTELO_RELEASE_COMMIT
+VANTELO_RELEASE_COMMIT=$(git rev-parse HEAD)
 check=$PWD/build-release/check
 # A folder left mounted by a run that was stopped.
 fusermount -u -q "$check/b/mount" 2>/dev/null || true

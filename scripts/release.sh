@@ -11,20 +11,22 @@
 # number of jobs they run (scripts/check-reproducible.sh builds it twice to show it).
 # The first run builds Qt for Windows (about half an hour; then cached, see README).
 # Usage: scripts/release.sh [OUTPUT_DIR]     (default: build-release/vantelo-VERSION)
-# Environment: VANTELO_RELEASE_WORK, the folder the commit is exported to and built in
-# (default: build-release/work, emptied first and removed after); VANTELO_JOBS, the
-# parallel jobs of the builds (default: one per core).
+# Environment: VANTELO_RELEASE_COMMIT, the commit to make it from (default: the checkout's,
+# which then must have no uncommitted changes); VANTELO_RELEASE_WORK, the folder the
+# commit is exported to and built in (default: build-release/work, emptied first and
+# removed after, the builds' logs in it); VANTELO_JOBS, the parallel jobs of the builds
+# (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh git
 
-if [[ -n "$(git status --porcelain --untracked-files=no)" ]]; then
+if [[ -z "${VANTELO_RELEASE_COMMIT:-}" && -n "$(git status --porcelain --untracked-files=no)" ]]; then
     echo "The checkout has changes that are not committed; a release is made from a commit:" >&2
     git status --short --untracked-files=no >&2
     exit 1
 fi
-commit=$(git rev-parse HEAD)
+commit=$(git rev-parse --verify "${VANTELO_RELEASE_COMMIT:-HEAD}^{commit}")
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -36,8 +38,19 @@ rm -rf "$work"
 mkdir -p "$work/vantelo"
 git archive --format=tar "$commit" | tar -x -C "$work/vantelo"
 
-(cd "$work/vantelo" && scripts/package.sh)
-(cd "$work/vantelo" && VANTELO_WINDOWS_TESTS=OFF scripts/windows/package.sh)
+# build LOG COMMAND...: runs a build in the exported tree, its output in LOG.
+build() {
+    local log=$1
+    shift
+    echo "$* (log: $log)"
+    if ! (cd "$work/vantelo" && "$@") >"$log" 2>&1; then
+        tail -40 "$log" >&2
+        echo "$* failed; its log: $log" >&2
+        exit 1
+    fi
+}
+build "$work/deb.log" scripts/package.sh
+build "$work/windows.log" env VANTELO_WINDOWS_TESTS=OFF scripts/windows/package.sh
 
 deb=$(ls "$work"/vantelo/build-deb/vantelo_"$version"_*.deb)
 windows="$work/vantelo/build-windows/dist/vantelo-$version-windows-x64"
