@@ -30,9 +30,14 @@ echo "=== First build: build-release/check/a, UTC, C.UTF-8, umask 022, 2 jobs"
 echo "=== Second build: a deeper folder listed in shuffled order, the clock 2 days ahead,"
 echo "    UTC+14, pt_BR.UTF-8, umask 077, 3 jobs"
 # Folders listed in another order than the file system's: the whole build goes through
-# disorderfs.
-disorderfs --shuffle-dirents=yes --multi-user=no "$check/b/backing" "$check/b/mount" >/dev/null
-trap 'fusermount -u -q "$check/b/mount" 2>/dev/null || true' EXIT
+# disorderfs, where the machine lets a file system in user space be mounted.
+if disorderfs --shuffle-dirents=yes --multi-user=no "$check/b/backing" "$check/b/mount" \
+    >/dev/null 2>"$check/disorderfs.log"; then
+    trap 'fusermount -u -q "$check/b/mount" 2>/dev/null || true' EXIT
+else
+    echo "disorderfs could not mount here ($(head -1 "$check/disorderfs.log")):"
+    echo "the second build runs in the folder's own order."
+fi
 localedef -i pt_BR -f UTF-8 "$check/locales/pt_BR.UTF-8" 2>/dev/null
 (
     umask 077
@@ -40,7 +45,7 @@ localedef -i pt_BR -f UTF-8 "$check/locales/pt_BR.UTF-8" 2>/dev/null
         VANTELO_RELEASE_WORK="$check/b/mount/a/much/deeper/folder/work" \
         faketime -f +2d scripts/release.sh "$check/b/out"
 )
-fusermount -u "$check/b/mount"
+fusermount -u -q "$check/b/mount" 2>/dev/null || true
 trap - EXIT
 
 echo "=== The two builds"
