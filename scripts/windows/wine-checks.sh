@@ -55,6 +55,13 @@ exe_dir=$(mktemp -d)
 unzip -q "$dist.zip" -d "$exe_dir"
 program="$exe_dir/Vantelo/vantelo.exe"
 run() { "$wine" "$program" "$@" 2>&1 | tr -d '\r'; }
+# The program carries its manifest: Windows 10 and 11, Qt's DPI awareness, long paths,
+# the rights of whoever starts it.
+for declared in '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '>PerMonitorV2<' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true<' \
+    'level="asInvoker"'; do
+    grep -a -q -F "$declared" "$program" || fail "vantelo.exe's manifest lacks $declared"
+done
 out=$(run --version) || fail "--version exited with $?"
 # The name and version, then the licence and the folder of the licences beside the program.
 [[ "${out%%$'\n'*}" == "vantelo $version" && "$out" == *GPL-3.0-or-later*'\Vantelo\licencas' ]] ||
