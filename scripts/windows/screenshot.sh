@@ -80,26 +80,27 @@ installer() {
 installer "$msi"
 shot installer-1-inicio
 # Instalar. The progress shows for a moment while the files are copied: the screen is
-# taken over and over meanwhile, and the last picture that is neither the first window
-# nor the end is the progress.
+# taken over and over meanwhile, and the picture with the most of the progress bar's blue
+# is kept.
 burst=$(mktemp -d)
 xdotool key --clearmodifiers Return
 for i in $(seq 10 40); do
-    import -window root -trim +repage "$burst/$i.png"
+    import -window root -trim +repage "$burst/$i.png" 2>/dev/null
     sleep 0.1
 done
-sleep 3
-shot installer-3-fim
-differs() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) != 0 ]]; }
-for picture in $(ls "$burst"/*.png | sort -r -V); do
-    if [[ $(identify -format %w "$picture") -ge 300 ]] && differs "$picture" "$out/installer-3-fim.png" &&
-        differs "$picture" "$out/installer-1-inicio.png"; then
+best=0
+for picture in "$burst"/*.png; do
+    blue=$(convert "$picture" -fuzz 12% -fill black +opaque 'rgb(51,153,255)' \
+        -fill white -opaque 'rgb(51,153,255)' -format '%[fx:round(mean*w*h)]' info:)
+    if ((blue > best)); then
+        best=$blue
         cp "$picture" "$out/installer-2-progresso.png"
-        echo "$out/installer-2-progresso.png"
-        break
     fi
 done
 rm -rf "$burst"
+((best > 0)) && echo "$out/installer-2-progresso.png"
+sleep 3
+shot installer-3-fim
 key Return # Concluir, with "Abrir o Vantelo agora" checked
 window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
 if [[ -n "$window" ]]; then
