@@ -29,7 +29,7 @@ fi
 commit=$(git rev-parse --verify "${VANTELO_RELEASE_COMMIT:-HEAD}^{commit}")
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p')
 out=$(realpath -m "${1:-build-release/vantelo-$version}")
 work=$(realpath -m "${VANTELO_RELEASE_WORK:-build-release/work}")
 echo "Release $version of commit $commit ($(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC)"
