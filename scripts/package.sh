@@ -16,6 +16,13 @@ if [[ "$version" != "$project_version" ]]; then
     echo "debian/changelog is at $version but CMakeLists.txt at $project_version." >&2
     exit 1
 fi
+# The newest release that the AppStream metadata names, too.
+metainfo=packaging/com.example.vantelo.metainfo.xml
+metainfo_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -1)
+if [[ "$metainfo_version" != "$project_version" ]]; then
+    echo "$metainfo names release $metainfo_version but CMakeLists.txt $project_version." >&2
+    exit 1
+fi
 arch=$(dpkg --print-architecture)
 
 # dpkg-buildpackage writes its results next to the source tree, so the tree it builds is a
@@ -35,7 +42,7 @@ for entry in *; do
 done
 shopt -u dotglob nullglob
 
-(cd "$src" && dpkg-buildpackage -b -us -uc -j"$(nproc)")
+(cd "$src" && dpkg-buildpackage -b -us -uc -j"${VANTELO_JOBS:-$(nproc)}")
 rm -rf "$src"
 
 echo "Built $out/vantelo_${version}_$arch.deb"

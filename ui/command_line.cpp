@@ -181,7 +181,8 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         return CommandLineAnswer{0,
                                  QCoreApplication::applicationName() + u' ' +
-                                     QCoreApplication::applicationVersion() + u'\n',
+                                     QCoreApplication::applicationVersion() + u'\n' +
+                                     licenceNotice(),
                                  {}};
     }
     return std::nullopt;

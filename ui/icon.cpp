@@ -13,6 +13,8 @@ namespace vantelo {
 
 namespace {
 
+// A window manager shows the icon once the window is on screen: the images are decoded once
+// the window has drawn itself, not while it is built, before anything shows.
 class IconAfterFirstPaint : public QObject {
 public:
     explicit IconAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
@@ -48,6 +50,12 @@ QIcon programIcon() {
     icon.addFile(QStringLiteral(":/icons/vantelo-32-2.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icons/vantelo-32-16.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icons/vantelo-16-16.png"), QSize(16, 16));
+    // The title bar, the task bar and Alt+Tab ask for larger images on a scaled display
+    // (24 and 48 pixels at 150 %); each size has its own, none is a blurred enlargement.
+    // Given with their sizes, they are read only when asked for.
+    for (const int size : {20, 24, 40, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/vantelo-%1.png").arg(size), QSize(size, size));
+    }
     return icon;
 }
 

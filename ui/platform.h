@@ -12,7 +12,8 @@
 namespace vantelo {
 
 // The command line as the system hands it to the program, the program's path first: the
-// bytes of argv in the locale's encoding on Linux, the UTF-16 command line on Windows.
+// bytes of argv in the locale's encoding on Linux, the UTF-16 command line on Windows,
+// where "/?" is read as --help, as Windows programs answer it.
 QStringList commandLineArguments(int argc, char* argv[]);
 
 // Writes text to standard output or standard error where the person who started the
@@ -27,6 +28,10 @@ std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments);
 // What the person can do when the window could not open: the line that follows the
 // message that says so.
 QString displayFailureAdvice();
+
+// The lines that follow the name and version (--version): the licence, and where its text
+// and the notices of what ships with the program are on this system.
+QString licenceNotice();
 
 // The family the window asks for. Its face is "MS Sans Serif"; on Windows that one is a
 // bitmap face, which does not grow with the display's scale, so the scalable face of the

@@ -27,6 +27,16 @@ QString displayFailureAdvice() {
         "Inicie o programa numa sessão gráfica, ou numa tela virtual com xvfb-run.\n");
 }
 
+QString licenceNotice() {
+    // The Debian package keeps the licence and the notices where Debian keeps every
+    // package's.
+    return QStringLiteral(
+        "Software livre sob a GNU General Public License, versão 3 ou posterior\n"
+        "(GPL-3.0-or-later), sem nenhuma garantia. A licença e os avisos estão em\n"
+        "/usr/share/doc/vantelo/copyright no pacote Debian; o texto da GPL, em\n"
+        "https://www.gnu.org/licenses/gpl-3.0.html.\n");
+}
+
 QString windowFaceFamily() {
     // "MS Sans Serif" is missing here. Liberation Sans (Arial's metrics) sets the window's
     // texts about as wide as it does, where the usual fallback is wide enough to clip the

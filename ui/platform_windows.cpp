@@ -19,6 +19,12 @@ QStringList commandLineArguments(int, char*[]) {
         }
         LocalFree(words);
     }
+    // "programa /?" is how Windows asks a program for its help.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("/?")) {
+            arguments[i] = QStringLiteral("--help");
+        }
+    }
     return arguments;
 }
 
@@ -74,6 +80,31 @@ QString displayFailureAdvice() {
     // folder copied in part.
     return QStringLiteral("Confira se a pasta platforms, com o arquivo qwindows.dll, está na "
                           "pasta do programa, ou instale o Vantelo de novo.\n");
+}
+
+QString licenceNotice() {
+    // The licences and notices are installed beside the program, in the folder the zip
+    // and the installer both make.
+    QString folder = QStringLiteral("licencas");
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            break;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            const QString program = QString::fromStdWString(path);
+            folder = program.left(program.lastIndexOf(u'\\') + 1) + folder;
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return QStringLiteral("Software livre sob a GNU General Public License, versão 3 ou posterior\n"
+                          "(GPL-3.0-or-later), sem nenhuma garantia. As licenças e os avisos do\n"
+                          "Vantelo, do Qt e das bibliotecas que o acompanham estão em:\n") +
+           folder + u'\n';
 }
 
 QString windowFaceFamily() {

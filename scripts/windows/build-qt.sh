@@ -6,6 +6,7 @@
 # configure line, the toolchain file and compiler), and reused while none of them changes.
 # The first run takes about half an hour on two cores; the next ones, a second.
 # Usage: scripts/windows/build-qt.sh        (the Qt prefix is the last line printed)
+#        scripts/windows/build-qt.sh --configure-line   (prints Qt's configure options)
 # Environment: VANTELO_CACHE (default ${XDG_CACHE_HOME:-~/.cache}/vantelo)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,6 +38,11 @@ configure_line=(
     -no-feature-tabletevent -no-feature-androiddeployqt
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
+# The configure line alone, for the notices that go with the program (package.sh).
+if [[ "${1:-}" == --configure-line ]]; then
+    echo "${configure_line[*]}"
+    exit 0
+fi
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -1)
 key=$(printf '%s\n' "$host_version" "${configure_line[*]}" "$compiler_version" \
     "$(cat "$toolchain")" | sha256sum | cut -c1-12)

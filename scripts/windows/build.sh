@@ -3,6 +3,8 @@
 # from scripts/windows/build-qt.sh (about half an hour the first time, then cached),
 # GoogleTest from Debian's sources, Boost's headers from Debian's package.
 # Usage: scripts/windows/build.sh
+# Environment: VANTELO_WINDOWS_TESTS=OFF builds the program alone; VANTELO_JOBS, the
+# parallel jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -37,5 +39,5 @@ mkdir -p "$boost"
 ln -sfn /usr/include/boost "$boost/boost"
 
 cmake --preset windows -DCMAKE_PREFIX_PATH="$qt;$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$gtest" \
-    -DBoost_INCLUDE_DIR="$boost" >/dev/null
-cmake --build --preset windows -j "$(nproc)"
+    -DBoost_INCLUDE_DIR="$boost" -DVANTELO_BUILD_TESTS="${VANTELO_WINDOWS_TESTS:-ON}" >/dev/null
+cmake --build --preset windows -j "${VANTELO_JOBS:-$(nproc)}"

@@ -2,12 +2,24 @@
 # Makes what a person on Windows downloads, in build-windows/dist/:
 #   vantelo-VERSION-windows-x64.zip  the program in a folder, to unzip and run;
 #   vantelo-VERSION-windows-x64.msi  an installer for the current user, in Portuguese.
+# Both hold the program, the Qt it uses, the compiler's run-time, and the licences and
+# notices of all of them (AVISOS.txt and the folder licencas). VERSION is the project's
+# (CMakeLists.txt). The same commit gives the same bytes: every time they carry is
+# SOURCE_DATE_EPOCH (by default the last commit's), nothing depends on the folder, the time
+# zone, the locale, the umask or the order in which a folder is listed.
 # Builds first (scripts/windows/build.sh; about half an hour the first time, for Qt).
 # Usage: scripts/windows/package.sh
+# Environment: SOURCE_DATE_EPOCH; VANTELO_WINDOWS_TESTS=OFF builds the program without its
+# tests (scripts/release.sh); VANTELO_JOBS, the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-scripts/ensure-packages.sh wixl zip qt6-translations-l10n binutils-mingw-w64-x86-64
+scripts/ensure-packages.sh zip qt6-translations-l10n binutils-mingw-w64-x86-64 \
+    gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
 scripts/windows/build.sh
 qt=$(scripts/windows/build-qt.sh | tail -1)
 version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -18,7 +30,7 @@ deploy=build-windows/deploy/Vantelo
 # The program, the Qt it uses (no image format, since its images are PNGs that Qt reads
 # itself), Qt's texts in Portuguese, and the compiler's run-time.
 rm -rf "$deploy" "$dist"
-mkdir -p "$deploy/platforms" "$deploy/styles" "$deploy/translations" "$dist"
+mkdir -p "$deploy/platforms" "$deploy/styles" "$deploy/translations" "$deploy/licencas" "$dist"
 cp build-windows/ui/vantelo.exe packaging/windows/qt.conf "$deploy/"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$deploy/"
 cp "$qt/plugins/platforms/qwindows.dll" "$deploy/platforms/"
@@ -47,21 +59,55 @@ if [[ -n "$missing" ]]; then
     exit 1
 fi
 
-(cd "$(dirname "$deploy")" && rm -f "../dist/$name.zip" && zip -q -9 -r -X "../dist/$name.zip" Vantelo)
+# The licences and notices: Vantelo's (GPL-3.0), Qt's (LGPL-3.0) with the code from others
+# that Qt holds, the compiler run-time's (GPL-3.0 with the GCC Runtime Library Exception)
+# and winpthreads'; AVISOS.txt says which covers what, where each source comes from, Qt's
+# configure line, and that Qt's DLLs may be replaced.
+qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_source="$(dirname "$qt")/qt6-base-$qt_source_version"
+version_of() { dpkg-query -W -f='${Version}' "$1"; }
+cp LICENSE "$deploy/licencas/GPL-3.0.txt"
+cp /usr/share/common-licenses/LGPL-3 "$deploy/licencas/LGPL-3.0.txt"
+cp packaging/windows/licencas/GCC-RLE-3.1.txt packaging/windows/licencas/winpthreads.txt \
+    "$deploy/licencas/"
+/usr/bin/python3 packaging/windows/qt_notices.py "$qt_source" "$deploy/licencas/Qt-terceiros.txt"
+{
+    printf '\xef\xbb\xbf' # UTF-8, as Notepad then reads it on every Windows 10
+    sed -e "s|@VERSION@|$version|g" \
+        -e "s|@QT_VERSION@|${qt_source_version%%+*}|g" \
+        -e "s|@QT_SOURCE_VERSION@|$qt_source_version|g" \
+        -e "s|@QT_TRANSLATIONS_VERSION@|$(version_of qt6-translations-l10n)|g" \
+        -e "s|@GCC_VERSION@|$(version_of gcc-mingw-w64-x86-64-posix-runtime)|g" \
+        -e "s|@MINGW_VERSION@|$(version_of mingw-w64-x86-64-dev)|g" \
+        packaging/windows/AVISOS.txt.in |
+        # Qt's configure line, its words wrapped at 88 columns.
+        awk -v words="configure -prefix PASTA $(scripts/windows/build-qt.sh --configure-line)" '
+            $0 != "@QT_CONFIGURE@" { print; next }
+            {
+                n = split(words, word, " ")
+                line = "   " word[1]
+                for (i = 2; i <= n; i++) {
+                    if (length(line) + 1 + length(word[i]) > 88) { print line; line = "     " word[i] }
+                    else line = line " " word[i]
+                }
+                print line
+            }'
+} >"$deploy/AVISOS.txt"
 
-# The installer holds the same files as the zip. wixl reads its sources relative to the
-# folder it runs in: the deploy folder's parent, with the icon beside it.
-stage=$(dirname "$deploy")
-cp packaging/windows/vantelo.ico "$stage/"
-sed -e "s|@VERSION@|$version|g" packaging/windows/vantelo.wxs.in >"$stage/vantelo.wxs"
-listed=$(sed -n 's|.*Source="Vantelo/\([^"]*\)".*|\1|p' "$stage/vantelo.wxs" | sort)
-present=$(cd "$deploy" && find . -type f | sed 's|^\./||' | sort)
-if [[ "$listed" != "$present" ]]; then
-    echo "The installer's files differ from the zip's:" >&2
-    diff <(echo "$listed") <(echo "$present") >&2 || true
-    exit 1
-fi
-(cd "$stage" && wixl --arch x64 --output "../dist/$name.msi" vantelo.wxs)
+# The same bytes from every run: each file and folder with the commit's time and fixed
+# modes, whatever the umask; the zip's entries in a fixed order, with no extra attributes
+# (owners, other times) and no folder entries, its DOS times read in UTC.
+find "$deploy" -type d -exec chmod 755 {} +
+find "$deploy" -type f -exec chmod 644 {} +
+chmod 755 "$deploy/vantelo.exe"
+find "$deploy" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(
+    cd "$(dirname "$deploy")"
+    find Vantelo -type f | LC_ALL=C sort | TZ=UTC zip -q -9 -X -D -@ "../dist/$name.zip"
+)
+
+# The installer holds the same files (make-msi.sh checks it).
+scripts/windows/make-msi.sh "$(dirname "$deploy")" "$version" "$dist/$name.msi"
 
 limit=$((10 * 1024 * 1024))
 for file in "$dist/$name.zip" "$dist/$name.msi"; do

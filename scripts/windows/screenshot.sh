@@ -2,7 +2,8 @@
 # Screenshots of the Windows build under Wine, at 100 % and 150 % display scale: the window
 # after the typical calculation made with the keyboard, the table's box, the help box and
 # a field's context menu, and the contract window with plans of 24 and 420 instalments, in
-# pt_BR. Builds and packages first (scripts/windows/package.sh).
+# pt_BR; then the installer's windows (installer-*.png). Builds and packages first
+# (scripts/windows/package.sh).
 # Usage: scripts/windows/screenshot.sh [OUTPUT_DIR]   (default: build-windows/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -84,3 +85,73 @@ for scale in 100 150; do
         wait "$pid" || true
     done
 done
+
+# --- The installer's windows, at 100 % ---
+# What it installs and where, the progress, the end that opens Vantelo; opened again on the
+# same version, repair or remove, then cancelled; an older version, refused.
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+"$VANTELO_WINESERVER" -w
+msi=$(ls "$PWD"/build-windows/dist/vantelo-*-windows-x64.msi)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer() {
+    "$wine" msiexec /i "Z:${1//\//\\}" >/dev/null 2>&1 &
+    installer_pid=$!
+    scripts/windows/window-of.sh '^Instalação do Vantelo$' >/dev/null
+}
+installer "$msi"
+shot installer-1-inicio
+# Instalar. The progress shows for a moment while the files are copied: the screen is
+# taken over and over meanwhile, and the picture with the most of the progress bar's blue
+# is kept.
+burst=$(mktemp -d)
+xdotool key --clearmodifiers Return
+for i in $(seq 10 40); do
+    import -window root -trim +repage "$burst/$i.png" 2>/dev/null
+    sleep 0.1
+done
+best=0
+for picture in "$burst"/*.png; do
+    blue=$(convert "$picture" -fuzz 12% -fill black +opaque 'rgb(51,153,255)' \
+        -fill white -opaque 'rgb(51,153,255)' -format '%[fx:round(mean*w*h)]' info:)
+    if ((blue > best)); then
+        best=$blue
+        cp "$picture" "$out/installer-2-progresso.png"
+    fi
+done
+rm -rf "$burst"
+((best > 0)) && echo "$out/installer-2-progresso.png"
+sleep 3
+shot installer-3-fim
+key Return # Concluir, with "Abrir o Vantelo agora" checked
+window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
+if [[ -n "$window" ]]; then
+    shot installer-4-vantelo-aberto
+    xdotool windowactivate --sync "$window"
+    key alt+F4
+else
+    echo "Vantelo did not open at the installer's end" >&2
+fi
+wait "$installer_pid" || true
+"$VANTELO_WINESERVER" -w
+
+installer "$msi"
+shot installer-5-manutencao
+key Escape # Cancelar
+shot installer-6-cancelado
+key Return
+wait "$installer_pid" || true
+
+# An older version, made for the screenshot from the same files.
+older=$(mktemp -d)
+cp -a build-windows/deploy "$older/stage"
+bash scripts/windows/make-msi.sh "$older/stage" "$((${version%%.*} - 1)).9" "$older/older.msi" >/dev/null
+installer "$older/older.msi"
+shot installer-7-versao-mais-nova-instalada
+key Escape # Cancelar
+shot installer-8-versao-mais-nova-cancelado
+key Return
+wait "$installer_pid" || true
+rm -rf "$older"
+"$wine" msiexec /x "Z:${msi//\//\\}" /qn >/dev/null 2>&1 || true
+"$VANTELO_WINESERVER" -w

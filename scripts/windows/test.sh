@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-scripts/ensure-packages.sh wine64 fonts-wine locales xvfb xauth openbox xdotool xclip unzip
+scripts/ensure-packages.sh wine64 fonts-wine locales xvfb xauth openbox xdotool xclip unzip msitools
 scripts/windows/package.sh
 qt=$(scripts/windows/build-qt.sh | tail -1)
 version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

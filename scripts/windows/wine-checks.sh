@@ -78,10 +78,22 @@ exe_dir=$(mktemp -d)
 unzip -q "$dist.zip" -d "$exe_dir"
 program="$exe_dir/Vantelo/vantelo.exe"
 run() { "$wine" "$program" "$@" 2>&1 | tr -d '\r'; }
+# The program carries its manifest: Windows 10 and 11, Qt's DPI awareness, long paths,
+# the rights of whoever starts it.
+for declared in '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '>PerMonitorV2<' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true<' \
+    'level="asInvoker"'; do
+    grep -a -q -F "$declared" "$program" || fail "vantelo.exe's manifest lacks $declared"
+done
 out=$(run --version) || fail "--version exited with $?"
-[[ "$out" == "vantelo $version" ]] || fail "--version printed: $out"
+# The name and version, then the licence and the folder of the licences beside the program.
+[[ "${out%%$'\n'*}" == "vantelo $version" && "$out" == *GPL-3.0-or-later*'\Vantelo\licencas' ]] ||
+    fail "--version printed: $out"
 out=$(run --help) || fail "--help exited with $?"
 [[ "$out" == "Uso: vantelo [opções]"* ]] || fail "--help printed: $out"
+help=$out
+out=$(run '/?') || fail "/? exited with $?"
+[[ "$out" == "$help" ]] || fail "/? printed: $out"
 status=0
 out=$(run --данные) || status=$?
 [[ $status -eq 2 && "$out" == *"opção desconhecida: --данные"* ]] ||
@@ -97,8 +109,8 @@ wait "$pid" || status=$?
 out=$(tr -d '\r' <"$logs/no-platform.out")
 [[ -n "$box" && $status -eq 1 && "$out" == *"não foi possível abrir a janela"*"qwindows.dll"* ]] ||
     fail "a platform that is not there: box ${box:-none}, exit $status, $out"
-echo "Command line under Wine: --version, --help, an option in Cyrillic and a platform that"
-echo "is not there answered."
+echo "Command line under Wine: --version, --help, /?, an option in Cyrillic and a platform"
+echo "that is not there answered."
 
 # --- The program from the unzipped folder, used with the keyboard only ---
 # Types the typical loan, calculates, and copies the instalment and the summary line
@@ -204,6 +216,70 @@ if registry | grep -i -q 'vantelo'; then
     fail "the uninstall left registry entries: $(registry | grep -i vantelo | head -5)"
 fi
 echo "The uninstall left no file, folder or registry entry of the program."
+
+# --- Rebuild, upgrade and downgrade ---
+# Installers for the test, made from the same program folder as the release's: one of a
+# lower version, and the same version made again. Each install is silent; the list of
+# installed programs must hold one Vantelo after each, of the version expected.
+installed_list() { "$wine" uninstaller --list 2>/dev/null | tr -d '\r' | grep -i vantelo || true; }
+product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
+# expect_installed STEP PACKAGE: one entry, the package's product code
+expect_installed() {
+    local list
+    list=$(installed_list)
+    echo "$1; installed programs:"
+    sed 's/^/  /' <<<"${list:-(none)}"
+    [[ $(grep -c . <<<"$list") -eq 1 && "$list" == "$(product_code "$2")|||Vantelo" ]] ||
+        fail "$1: the installed programs are not one Vantelo of $(basename "$2")"
+}
+test_msis=$(mktemp -d)
+# The time that package.sh gave the release's installer, for the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+major=${version%%.*}
+lower="$((major > 0 ? major - 1 : 0)).9"
+[[ $major -gt 0 ]] || lower=0.0.1
+cp -a "$(dirname "$dist")/../deploy" "$test_msis/stage"
+bash "$here/make-msi.sh" "$test_msis/stage" "$lower" "$test_msis/lower.msi" >/dev/null
+bash "$here/make-msi.sh" "$test_msis/stage" "$version" "$test_msis/rebuilt.msi" >/dev/null
+cmp -s "$test_msis/rebuilt.msi" "$dist.msi" ||
+    fail "the installer made again from the same files is not the same bytes"
+installed_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Vantelo"
+msi() { "$wine" msiexec "$1" "$(winepath_of "$2")" /qn >>"$logs/msi-versions.log" 2>&1; }
+
+msi /i "$test_msis/lower.msi" || fail "installing version $lower exited with $?"
+"$VANTELO_WINESERVER" -w
+expect_installed "Version $lower installed" "$test_msis/lower.msi"
+
+msi /i "$dist.msi" || fail "the upgrade to $version exited with $?"
+"$VANTELO_WINESERVER" -w
+expect_installed "Upgraded from $lower to $version" "$dist.msi"
+cmp -s "$installed_dir/vantelo.exe" "$(dirname "$dist")/../deploy/Vantelo/vantelo.exe" ||
+    fail "after the upgrade, the installed vantelo.exe is not version $version's"
+
+# A rebuild of the same version repairs in place: a file lost from the folder comes back.
+rm -f "$installed_dir/vantelo.exe" "$installed_dir/licencas/GPL-3.0.txt"
+msi /i "$test_msis/rebuilt.msi" || fail "installing the rebuilt $version again exited with $?"
+"$VANTELO_WINESERVER" -w
+expect_installed "The rebuilt $version installed over $version" "$dist.msi"
+[[ -f "$installed_dir/vantelo.exe" && -f "$installed_dir/licencas/GPL-3.0.txt" ]] ||
+    fail "installing $version again did not put back its lost files"
+
+# An older version is refused, and what is installed stays.
+status=0
+msi /i "$test_msis/lower.msi" || status=$?
+"$VANTELO_WINESERVER" -w
+[[ $status -ne 0 ]] || fail "installing version $lower over $version was not refused"
+echo "Version $lower over $version: refused (msiexec exit $status)"
+expect_installed "After the refused downgrade" "$dist.msi"
+[[ -f "$installed_dir/vantelo.exe" ]] || fail "the refused downgrade removed the program"
+
+msi /x "$dist.msi" || fail "uninstalling $version exited with $?"
+"$VANTELO_WINESERVER" -w
+list=$(installed_list)
+echo "Uninstalled; installed programs: ${list:-(none)}"
+[[ -z "$list" ]] || fail "after the uninstall the installed programs still hold: $list"
+[[ ! -e "$installed_dir" ]] || fail "after the uninstall $installed_dir is still there"
+rm -rf "$test_msis"
 
 if ((failures > 0)); then
     echo "$failures Windows checks failed." >&2

@@ -42,9 +42,14 @@ for option in --help -h -help; do
     [[ -z "$err" ]] || fail "stderr not empty" "$option"
 done
 
+# The name and version, then the licence and where its text and the notices are.
+is_version() {
+    [[ "${out%%$'\n'*}" == "vantelo $version" && "$out" == *"GPL-3.0-or-later"* &&
+        "$out" == *"/usr/share/doc/vantelo/copyright"* ]]
+}
 for option in --version -v -version; do
     run 0 "$option"
-    [[ "$out" == "vantelo $version" ]] || fail "not \"vantelo $version\"" "$option"
+    is_version || fail "not \"vantelo $version\" with its licence" "$option"
     [[ -z "$err" ]] || fail "stderr not empty" "$option"
 done
 
@@ -56,7 +61,7 @@ out="" err=""
 
 # Qt's options before ours change nothing, with their values in either form.
 run 0 -platform offscreen -style=fusion --reverse --version
-[[ "$out" == "vantelo $version" ]] || fail "not \"vantelo $version\"" -platform offscreen -style=fusion --reverse --version
+is_version || fail "not \"vantelo $version\"" -platform offscreen -style=fusion --reverse --version
 
 # Refused: a message on stderr that names the argument, nothing on stdout, status 2.
 refused=(

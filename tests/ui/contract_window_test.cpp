@@ -390,6 +390,13 @@ private slots:
         QAccessibleInterface* due = cells->cellAt(1, 1);
         QCOMPARE(due->text(QAccessible::Name), h.date(2024, 2, 15));
         const QList<QAccessibleInterface*> header = due->tableCellInterface()->columnHeaderCells();
+        // Qt 6.4 makes the header cells anew for each call and keeps none: handed to Qt's
+        // cache of interfaces, they are deleted with it.
+        for (QAccessibleInterface* cell : header) {
+            if (QAccessible::uniqueId(cell) == 0) {
+                QAccessible::registerAccessibleInterface(cell);
+            }
+        }
         QCOMPARE(header.size(), 1);
         QCOMPARE(header[0]->text(QAccessible::Name), QStringLiteral("Vencimento"));
 

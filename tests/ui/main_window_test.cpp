@@ -70,14 +70,24 @@ private slots:
         QVERIFY(!h.get<QRadioButton>(Control::Option1)->isChecked());
     }
 
-    // The icon comes once the window has drawn itself: its three images as they are, the
-    // 16-colour one shown at 32 pixels.
-    void iconHasTheThreeImages() {
+    // The icon comes once the window has drawn itself: the drawn images as they are, the
+    // 16-colour one shown at 32 pixels, and an image of its own for each size up to 256
+    // pixels, so that a scaled display never shows an enlarged one.
+    void iconHasAnImageForEachSize() {
         Harness h;
         h.window.show();
         QTRY_VERIFY_WITH_TIMEOUT(!h.window.windowIcon().isNull(), test_support::patience_ms);
         const QIcon icon = h.window.windowIcon();
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {32, 32}, {16, 16}}));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32},
+                                                      {32, 32},
+                                                      {16, 16},
+                                                      {20, 20},
+                                                      {24, 24},
+                                                      {40, 40},
+                                                      {48, 48},
+                                                      {64, 64},
+                                                      {128, 128},
+                                                      {256, 256}}));
         auto pixels = [](const QImage& image) {
             return image.convertToFormat(QImage::Format_ARGB32);
         };
@@ -85,6 +95,12 @@ private slots:
                  pixels(QImage(QStringLiteral(":/icons/vantelo-32-16.png"))));
         QCOMPARE(pixels(icon.pixmap(QSize(16, 16)).toImage()),
                  pixels(QImage(QStringLiteral(":/icons/vantelo-16-16.png"))));
+        for (const int size : {24, 48, 256}) {
+            const QImage image = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QCOMPARE(pixels(image),
+                     pixels(QImage(QStringLiteral(":/icons/vantelo-%1.png").arg(size))));
+        }
     }
 
     // Tab follows the tab indexes, the four options being one stop, and passes over a

@@ -37,11 +37,25 @@ private slots:
         QVERIFY(!vantelo::refusalToStart({QStringLiteral("vantelo.exe")}).has_value());
     }
 
-    // Arguments outside the ANSI code page (Greek, Cyrillic, CJK) arrive whole, as the
-    // UTF-16 command line holds them, spaces and quotes included.
-    void readsTheCommandLineAsUtf16() {
-        const QStringList sent = {QStringLiteral("taxa π"), QStringLiteral("данные"),
-                                  QStringLiteral("分期"), QStringLiteral("opção \"entrada\"")};
+    void readsTheCommandLine_data() {
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("read");
+        // Arguments outside the ANSI code page (Greek, Cyrillic, CJK) arrive whole, as the
+        // UTF-16 command line holds them, spaces and quotes included.
+        const QStringList utf16 = {QStringLiteral("taxa π"), QStringLiteral("данные"),
+                                   QStringLiteral("分期"), QStringLiteral("opção \"entrada\"")};
+        QTest::newRow("outside the ANSI code page") << utf16 << utf16;
+        // "/?" alone is how Windows asks a program for its help: read as --help. Within
+        // another argument it stays as typed.
+        QTest::newRow("/?") << QStringList{QStringLiteral("/?"), QStringLiteral("a/?"),
+                                           QStringLiteral("/??")}
+                            << QStringList{QStringLiteral("--help"), QStringLiteral("a/?"),
+                                           QStringLiteral("/??")};
+    }
+
+    void readsTheCommandLine() {
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, read);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("arguments.txt"));
         QProcess child;
@@ -51,7 +65,7 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n'), sent);
+        QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n'), read);
     }
 
     // The face the window asks for is the one it gets, never a fallback.
