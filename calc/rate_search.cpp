@@ -1,8 +1,5 @@
 #include "calc/rate_search.h"
 
-#include <boost/math/policies/policy.hpp>
-#include <boost/math/tools/toms748_solve.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +14,7 @@
 
 #include "calc/annuity.h"
 #include "calc/annuity_detail.h"
+#include "calc/root_search.h"
 #include "calc/scaled.h"
 
 namespace vantelo {
@@ -72,20 +70,18 @@ private:
     int* evaluations_;
 };
 
-// An interval of x with the objective's values at its ends; NaN for an end whose sign is
-// known without an evaluation.
-struct Bracket {
-    double a, b;
-    double fa = std::numeric_limits<double>::quiet_NaN();
-    double fb = std::numeric_limits<double>::quiet_NaN();
-};
+// A counted objective as the root search takes it.
+template <class Objective>
+Function as_function(Counted<Objective>& f) {
+    return [&f](double x) { return f(x); };
+}
 
 // The error of a failed search, its numbers in what() as QuantLib's solvers give them:
 // "root not bracketed: f[a,b] -> [fa,fb] after N evaluations". Ends not evaluated yet are
 // evaluated for it.
 template <class Objective>
 [[noreturn]] void search_failed(const Call& call, const char* what, Counted<Objective>& f,
-                                Bracket bracket, Cause cause) {
+                                RootBracket bracket, Cause cause) {
     if (std::isnan(bracket.fa)) {
         bracket.fa = f(bracket.a);
     }
@@ -487,58 +483,55 @@ struct LogAnnuity {
     double slope(double x) const { return log_annuity_slope(m, x); }
 };
 
-// The point a bisection takes: the middle, or, where the ends have one sign and differ by
-// more than the digits of a double (a bracket from 1e-298 to 9 about a root at 1e-296, with
-// a term of 1e300), their geometric mean: halving in value would take a step for every power
-// of two between the ends, a thousand, where this takes one for every halving of their
-// count.
-double middle(const Bracket& bracket) {
-    constexpr double apart = 0x1p53;
-    if (bracket.a > 0 && bracket.b > apart * bracket.a) {
-        return std::sqrt(bracket.a) * std::sqrt(bracket.b);
-    }
-    if (bracket.b < 0 && bracket.a < apart * bracket.b) {
-        return -(std::sqrt(-bracket.a) * std::sqrt(-bracket.b));
-    }
-    return bracket.a + (bracket.b - bracket.a) / 2;
+// Near x = 0 a bracket closes to an absolute width. The relation changes there on the scale
+// of 1/n (through u = n·x), so with a long term the width shrinks with it.
+double closing_resolution(double nper) {
+    return std::max(1e-300 / std::max(1.0, std::fabs(nper)),
+                    std::numeric_limits<double>::denorm_min());
 }
 
-// Safeguarded Newton (after Numerical Recipes' rtsafe) on a falling objective, from x inside
-// a bracket with f(a) ≥ 0 ≥ f(b): the sign of f at each point tells on which side of the
-// root it lies, so the bracket shrinks with every evaluation; a step that leaves it, or
-// that does not halve the step before last, becomes a bisection.
-double safeguarded_newton(const Call& call, Counted<LogAnnuity>& f, Bracket bracket, double x) {
-    double step = bracket.b - bracket.a;
-    double step_before = step;
-    while (f.evaluations() < max_evaluations) {
-        const double fx = f(x);
-        if (fx == 0) {
-            return x;
-        }
-        if (fx > 0) {
-            bracket.a = x;
-            bracket.fa = fx;
-        } else {
-            bracket.b = x;
-            bracket.fb = fx;
-        }
-        const double slope = f.objective().slope(x);
-        double next = x - fx / slope;
-        if (!(next >= bracket.a && next <= bracket.b) ||
-            std::fabs(2 * fx) > std::fabs(step_before * slope)) {
-            next = middle(bracket);
-        }
-        step_before = step;
-        step = next - x;
-        // Done when the step is within the precision of x, or when the bracket has closed
-        // on neighbouring doubles and rounding decides nothing more.
-        if (std::fabs(step) <= 2 * std::numeric_limits<double>::epsilon() * std::fabs(next) ||
-            next == bracket.a || next == bracket.b) {
-            return next;
-        }
-        x = next;
+bool opposite(double a, double b) {
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+// The root search's failure as the rate's: a search that ran out of evaluations, or, where
+// an objective gave a NaN, one whose ends' signs do not differ.
+template <class Objective>
+[[noreturn]] void approach_failed(const Call& call, Counted<Objective>& f,
+                                  const RootApproach& approach) {
+    search_failed(
+        call, approach.outcome == RootApproach::RanOut ? "no convergence" : "root not bracketed", f,
+        approach.bracket, Cause::Unspecified);
+}
+
+// How a stretch of x is walked: near x = 0 the relation changes on the scale of 1/n
+// (through u = n·x), and is closed in on to closing_resolution.
+RootWalk walk_for(double nper) {
+    return {1 / std::fabs(nper), closing_resolution(nper), max_evaluations};
+}
+
+// The one root between `from` and `end` (calc/root_search.h's walk_and_close), which must
+// close within the evaluations allowed.
+template <class Objective>
+double root_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPoint end) {
+    const RootApproach approach =
+        walk_and_close(as_function(f), from, end, walk_for(f.objective().nper));
+    if (approach.outcome != RootApproach::Closed) {
+        approach_failed(call, f, approach);
     }
-    search_failed(call, "no convergence", f, bracket, Cause::Unspecified);
+    return approach.x;
+}
+
+// The same, where a place within the last bracket will do when the evaluations run out:
+// its middle.
+template <class Objective>
+double estimate_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPoint end) {
+    const RootApproach approach =
+        walk_and_close(as_function(f), from, end, walk_for(f.objective().nper));
+    if (approach.outcome == RootApproach::NotBracketed) {
+        approach_failed(call, f, approach);
+    }
+    return approach.x;
 }
 
 // A level loan: an amount and payments of opposite signs, no future value. Due at the
@@ -577,8 +570,8 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double c = d > -0.5 ? -log1p_d : std::log(m) - log_k;
     const double low = std::min(c, c / m);
     const double high = std::max(c, c / m);
-    Bracket bracket{std::clamp(low, min_log_rate, max_log_rate),
-                    std::clamp(high, min_log_rate, max_log_rate)};
+    RootBracket bracket{std::clamp(low, min_log_rate, max_log_rate),
+                        std::clamp(high, min_log_rate, max_log_rate)};
     if (bracket.a != low) {
         bracket.fa = f(bracket.a);
     }
@@ -594,95 +587,13 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     const double far_right = -log_k;
     const double far_left = -log_k / m;
     const double from = start.value_or(std::max({tangent_at_zero, far_right, far_left}));
-    const double x = safeguarded_newton(call, f, bracket, std::clamp(from, bracket.a, bracket.b));
-    return found(call, x, f.evaluations());
-}
-
-// Near x = 0 a bracket closes to an absolute width. The relation changes there on the scale
-// of 1/n (through u = n·x), so with a long term the width shrinks with it.
-double closing_resolution(double nper) {
-    return std::max(1e-300 / std::max(1.0, std::fabs(nper)),
-                    std::numeric_limits<double>::denorm_min());
-}
-
-// TOMS 748 (Alefeld, Potra and Shi, "Algorithm 748: enclosing zeros of continuous
-// functions", 1995, as Boost.Math gives it) on a bracket where f changes sign.
-// Where the bracket has not closed within the evaluations allowed, the search fails, or,
-// for a turning point, whose place only needs to fall between the roots, gives its middle.
-template <class Objective>
-double bracketed_solve(const Call& call, Counted<Objective>& f, const Bracket& bracket,
-                       bool must_converge = true) {
-    if ((bracket.fa > 0) == (bracket.fb > 0) || !(bracket.a < bracket.b)) {
-        search_failed(call, "root not bracketed", f, bracket, Cause::Unspecified);
+    const RootApproach newton = safeguarded_newton(
+        as_function(f), [&f](double x) { return f.objective().slope(x); }, bracket,
+        std::clamp(from, bracket.a, bracket.b), max_evaluations - f.evaluations());
+    if (newton.outcome != RootApproach::Closed) {
+        approach_failed(call, f, newton);
     }
-    const double resolution = closing_resolution(f.objective().nper);
-    const auto close_enough = [resolution](double a, double b) {
-        return b - a <=
-               4 * std::numeric_limits<double>::epsilon() * std::min(std::fabs(a), std::fabs(b)) +
-                   2 * resolution;
-    };
-    // The bracket is checked above: Boost's own check has nothing to report.
-    using namespace boost::math::policies;
-    const policy<domain_error<ignore_error>> no_errors;
-    std::uintmax_t evaluations = max_evaluations; // the most allowed; Boost leaves those spent
-    const auto [a, b] = boost::math::tools::toms748_solve(
-        [&f](double x) { return f(x); }, bracket.a, bracket.b, bracket.fa, bracket.fb, close_enough,
-        evaluations, no_errors);
-    if (!close_enough(a, b) && a != b && must_converge) {
-        search_failed(call, "no convergence", f, {a, b}, Cause::Unspecified);
-    }
-    return a + (b - a) / 2;
-}
-
-bool opposite(double a, double b) {
-    return (a > 0 && b < 0) || (a < 0 && b > 0);
-}
-
-// The one change of sign between `from` and `end`, where f has opposite signs or is zero at
-// an end: walked to from `from` in steps growing threefold, the first no wider than 1/n, the
-// scale on which the relation changes near zero with a long term, then closed in on. A
-// bracket near `from` keeps TOMS 748 off the bisections that a range of 750 would cost.
-template <class Objective>
-double solve_from(const Call& call, Counted<Objective>& f, double from, double f_from, double end,
-                  double f_end, bool must_converge = true) {
-    if (f_from == 0) {
-        return from;
-    }
-    const double direction = end > from ? 1 : -1;
-    double previous = from;
-    double f_previous = f_from;
-    double x = end;
-    double fx = f_end;
-    // After a dozen steps (a step of 500 from one of 1e-3), the rest of the way at once.
-    int steps = 0;
-    for (double step = std::min(1e-3, 1 / std::fabs(f.objective().nper));; step *= 3) {
-        const double next = from + direction * step;
-        if (!(direction * (end - next) > 0) || ++steps > 12) {
-            x = end;
-            fx = f_end;
-            break;
-        }
-        x = next;
-        fx = f(next);
-        if (fx == 0 || (fx > 0) != (f_previous > 0)) {
-            break;
-        }
-        previous = x;
-        f_previous = fx;
-    }
-    if (fx == 0) {
-        return x;
-    }
-    // A bracket across 0 is walked again from 0, where the relation changes on the scale of
-    // 1/n: a root near 1e-306 with a term of 1e303 lies far below where TOMS 748 would get.
-    if (from != 0 && (previous < 0) != (x < 0) && previous != 0 && x != 0) {
-        const double f_zero = f(0.0);
-        return opposite(f_zero, fx) || f_zero == 0
-                   ? solve_from(call, f, 0.0, f_zero, x, fx, must_converge)
-                   : solve_from(call, f, 0.0, f_zero, previous, f_previous, must_converge);
-    }
-    return direction > 0 ? bracketed_solve(call, f, {previous, x, f_previous, fx}, must_converge)
-                         : bracketed_solve(call, f, {x, previous, fx, f_previous}, must_converge);
+    return found(call, newton.x, f.evaluations());
 }
 
 // The relation's roots over the rates that doubles hold, as x = log(1 + r): none, one, or
@@ -697,7 +608,7 @@ double solve_from(const Call& call, Counted<Objective>& f, double from, double f
 struct Roots {
     double x[2];
     int count = 0;
-    Bracket range; // with the relation's values at its ends, for the error when none
+    RootBracket range; // with the relation's values at its ends, for the error when none
 
     void add(double root) { x[count++] = root; }
 };
@@ -723,8 +634,7 @@ bool settled_root(const Expanded& expanded, double x) {
     if (at.vanishes()) {
         return true;
     }
-    const double width = 4 * std::numeric_limits<double>::epsilon() * std::fabs(x) +
-                         2 * closing_resolution(expanded.nper);
+    const double width = closed_width(std::fabs(x), closing_resolution(expanded.nper));
     const Summed below = expanded.summed(x - width);
     const Summed above = expanded.summed(x + width);
     return below.vanishes() || above.vanishes() || opposite(below.value, above.value);
@@ -763,7 +673,7 @@ std::optional<double> root_between(const Call& call, Counted<Relation>& f,
     // values there are all rounding (a root near 1e-147 with a term of 1e5, where it vanishes
     // within its rounding for every |x| below 1e-21), that is a root within the rounding of
     // its terms, which the check below confirms.
-    const double x = solve_from(call, f, from, f_from, end, f_end, false);
+    const double x = estimate_from(call, f, {from, f_from}, {end, f_end});
     if (settled_root(expanded.objective(), x)) {
         return x;
     }
@@ -779,8 +689,8 @@ std::optional<double> root_between(const Call& call, Counted<Relation>& f,
         return std::nullopt;
     }
     const double e_x = expanded(x);
-    return opposite(e_x, e_end) || e_x == 0 ? solve_from(call, expanded, x, e_x, end, e_end)
-                                            : solve_from(call, expanded, x, e_x, from, e_from);
+    return opposite(e_x, e_end) || e_x == 0 ? root_from(call, expanded, {x, e_x}, {end, e_end})
+                                            : root_from(call, expanded, {x, e_x}, {from, e_from});
 }
 
 Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlope>& slope,
@@ -791,7 +701,7 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
     const ExpandedSlope& settling_slope = expanded_slope.objective().expanded;
     const double f_low = settled(f, settling, min_log_rate).value;
     roots.range = {min_log_rate, max_log_rate, f_low, settled(f, settling, max_log_rate).value};
-    const Bracket& range = roots.range;
+    const RootBracket& range = roots.range;
     const auto add = [&roots](std::optional<double> root) {
         if (root) {
             roots.add(*root);
@@ -810,8 +720,8 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
     }
     const double slope_start = settled(slope, settling_slope, start).value;
     double turning = opposite(slope_start, slope_high)
-                         ? solve_from(call, slope, start, slope_start, range.b, slope_high, false)
-                         : solve_from(call, slope, start, slope_start, range.a, slope_low, false);
+                         ? estimate_from(call, slope, {start, slope_start}, {range.b, slope_high})
+                         : estimate_from(call, slope, {start, slope_start}, {range.a, slope_low});
     if (!settled_root(settling_slope, turning)) {
         // A turning point that rounding placed (where the slope's terms cancel, as near
         // −100 % with pmt + fv near 0), found again on the slope in the settled form.
@@ -820,8 +730,8 @@ Roots isolate_roots(const Call& call, Counted<Relation>& f, Counted<RelationSlop
         const double e_high = expanded_slope(range.b);
         if (opposite(e_low, e_high)) {
             turning = opposite(e_start, e_high)
-                          ? solve_from(call, expanded_slope, start, e_start, range.b, e_high, false)
-                          : solve_from(call, expanded_slope, start, e_start, range.a, e_low, false);
+                          ? estimate_from(call, expanded_slope, {start, e_start}, {range.b, e_high})
+                          : estimate_from(call, expanded_slope, {start, e_start}, {range.a, e_low});
         }
     }
     const Summed at_turning = settled(f, settling, turning);
