@@ -128,4 +128,28 @@ struct LogAnnuity {
     double slope(double x) const;
 };
 
+// An objective that counts its evaluations, as a solver counts its own, in a count that
+// the objectives of one search share: the objectives are plain functions of x.
+template <class Objective>
+class Counted {
+public:
+    Counted(const Objective& f, int& evaluations) : f_(f), evaluations_(&evaluations) {}
+
+    double operator()(double x) {
+        ++*evaluations_;
+        return f_(x);
+    }
+    // The value with the sum of its terms' sizes, for an objective that gives them.
+    Summed summed(double x) {
+        ++*evaluations_;
+        return f_.summed(x);
+    }
+    const Objective& objective() const { return f_; }
+    int evaluations() const { return *evaluations_; }
+
+private:
+    Objective f_;
+    int* evaluations_;
+};
+
 } // namespace vantelo::detail
