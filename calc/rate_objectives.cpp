@@ -13,6 +13,10 @@
 namespace vantelo::detail {
 namespace {
 
+// Within this of 0, in x and in m·x, a slope's two terms nearly cancel, and its series near
+// 0 is taken.
+constexpr double series_reach = 1e-4;
+
 // The terms over 2^scale, summed as Summed describes.
 template <std::size_t N>
 Summed sum_of(Scaled (&terms)[N], long scale) {
@@ -47,7 +51,8 @@ Summed relative_to(Scaled value, Scaled size) {
     if (size.significand == 0) {
         return {};
     }
-    const long shift = std::clamp(value.exponent - size.exponent, -4000L, 4000L);
+    const long shift =
+        std::clamp(value.exponent - size.exponent, -beyond_double_exponent, beyond_double_exponent);
     return {std::ldexp(value.significand, static_cast<int>(shift)), size.significand};
 }
 
@@ -81,7 +86,7 @@ Summed sum_by_parts(Power (&powers)[4], double nper, double x) {
         return (to.of_n - from.of_n) * nper + (to.plus - from.plus);
     };
     const auto rise = [&difference, x](const Power& from, const Power& to) {
-        return std::clamp(difference(from, to) * x, -0x1p20, 0x1p20);
+        return std::clamp(difference(from, to) * x, -exp_argument_limit, exp_argument_limit);
     };
     for (int i = 1; i < 4; ++i) {
         for (int j = i; j > 0 && rise(powers[j - 1], powers[j]) < 0; --j) {
@@ -103,7 +108,7 @@ Summed sum_by_parts(Power (&powers)[4], double nper, double x) {
         const double gap = rise(powers[i - 1], powers[i]);
         // e^gap − 1, which is the gap itself, held scaled, where the gap would sink below
         // the normal doubles (a term near 1e-319) and lose its digits.
-        const Scaled up = std::fabs(gap) < 1e-280
+        const Scaled up = std::fabs(gap) < tiny_argument
                               ? scaled(difference(powers[i - 1], powers[i])) * scaled(x)
                           : gap < 700 ? scaled(std::expm1(gap))
                                       : scaled_exp(gap);
@@ -136,22 +141,22 @@ Coefficients coefficients(int due) {
 // The slope of log |a(x)| for the annuity factor a(x) = (1 − e^(−m·x))/(e^x − 1), m ≠ 0:
 // m/(e^(m·x) − 1) + 1/(e^(−x) − 1), −(m+1)/2 at x = 0.
 double log_annuity_slope(double m, double x) {
-    if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
+    if (std::fabs(m * x) < series_reach && std::fabs(x) < series_reach) {
         // Series near 0, where the two terms below cancel.
         return -(m + 1) / 2 + (m * m - 1) * x / 12;
     }
     // m/(e^(m·x) − 1) is 1/x where m·x sinks below the normal doubles.
-    const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+    const double first = std::fabs(m * x) < tiny_argument ? 1 / x : m / std::expm1(m * x);
     return first + 1 / std::expm1(-x);
 }
 
 // 1 + σ, the slope of log |e^x·a(x)| for payments due at the start: m/(e^(m·x) − 1) −
 // 1/(e^x − 1), formed so: 1 + σ would lose it all for a large x, where it is about −e^(−x).
 double start_slope(double m, double x) {
-    if (std::fabs(m * x) < 1e-4 && std::fabs(x) < 1e-4) {
+    if (std::fabs(m * x) < series_reach && std::fabs(x) < series_reach) {
         return (1 - m) / 2 + (m * m - 1) * x / 12;
     }
-    const double first = std::fabs(m * x) < 1e-280 ? 1 / x : m / std::expm1(m * x);
+    const double first = std::fabs(m * x) < tiny_argument ? 1 / x : m / std::expm1(m * x);
     return first - 1 / std::expm1(x);
 }
 
@@ -280,7 +285,7 @@ double LogAnnuity::operator()(double x) const {
     // log(1 − e^(−m·x)) for x > 0, log(e^(−m·x) − 1) for x < 0: both are log(m·|x|) where
     // m·|x| (a term near 1e-320) sinks below the normal doubles, and are taken as
     // log m + log |x| there, which keeps the digits that m·|x| would lose.
-    const bool tiny_term = std::fabs(m * x) < 1e-280;
+    const bool tiny_term = std::fabs(m * x) < tiny_argument;
     double log_a;
     if (x > 0) {
         log_a =

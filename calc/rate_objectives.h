@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/annuity_detail.h"
 #include "calc/scaled.h"
 
 namespace vantelo::detail {
@@ -23,9 +24,7 @@ struct Summed {
 
     // Zero within the rounding of its terms: the terms' exponentials are rounded by libm,
     // which may round two equal terms apart by a unit in the last place.
-    bool vanishes() const {
-        return std::fabs(value) <= 8 * std::numeric_limits<double>::epsilon() * size;
-    }
+    bool vanishes() const { return std::fabs(value) <= libm_rounding * size; }
 };
 
 // The relation at x = log(1 + r); only its sign and its zeros matter. Divided by (1+r)^n

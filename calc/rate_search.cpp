@@ -29,9 +29,8 @@ using namespace detail;
 // logarithm of the largest double rounded down, it overflows.
 constexpr double min_log_rate = -54 * std::numbers::ln2;
 constexpr double max_log_rate = 0x1.62e42fefa39efp+9;
-// The evaluations a Newton search, or a closing by TOMS 748, may take: far more than
-// closing on one double takes (a few dozen), so that only a search that stalls reaches it.
-constexpr int max_evaluations = 200;
+// The evaluations a Newton search, or a closing by TOMS 748, may take.
+constexpr int max_evaluations = default_max_evaluations;
 // Of two rates, without a guess, the one nearest 10 % a period: where spreadsheets start.
 constexpr double spreadsheet_start = 0.1;
 // Where 0 is a rate, the relation is looked at this far from it on either side (x = ±0.5):
@@ -611,10 +610,12 @@ bool settled_root(const Expanded& expanded, double x) {
     return below.vanishes() || above.vanishes() || opposite(below.value, above.value);
 }
 
-// Near x = 0 a bracket closes to an absolute width. The relation changes there on the scale
-// of 1/n (through u = n·x), so with a long term the width shrinks with it.
+// Near x = 0 a bracket closes to an absolute width, above the subnormals through which
+// TOMS 748 would chase a root at 0. The relation changes there on the scale of 1/n
+// (through u = n·x), so with a long term the width shrinks with it.
 double closing_resolution(double nper) {
-    return std::max(1e-300 / std::max(1.0, std::fabs(nper)),
+    constexpr double width_for_a_short_term = 1e-300;
+    return std::max(width_for_a_short_term / std::max(1.0, std::fabs(nper)),
                     std::numeric_limits<double>::denorm_min());
 }
 

@@ -98,7 +98,7 @@ RootBracket bracket_root(const Function& f, const RootSearchOptions& options, in
     double f_below = f_guess;
     double step = options.first_step > 0 && std::isfinite(options.first_step)
                       ? options.first_step
-                      : 1e-3 * std::max(1.0, std::fabs(guess));
+                      : default_first_step * std::max(1.0, std::fabs(guess));
     while (evaluations < options.max_evaluations) {
         up = up && above < options.high;
         down = down && below > options.low;

@@ -30,6 +30,10 @@ enum class Monotone { Unknown, Rising, Falling };
 // The first step out from a guess where nothing tells the scale on which f changes there.
 inline constexpr double default_first_step = 1e-3;
 
+// The evaluations a search may take where not told otherwise: far more than closing on one
+// double takes (a few dozen), so that only a search that stalls reaches it.
+inline constexpr int default_max_evaluations = 200;
+
 struct RootSearchOptions {
     double guess = 0.0;
     // The first step out from the guess, on the scale on which the function changes there;
@@ -42,7 +46,7 @@ struct RootSearchOptions {
     // which keeps a root near 0 from being chased through the subnormal doubles.
     double resolution = std::numeric_limits<double>::denorm_min();
     Monotone monotone = Monotone::Unknown;
-    int max_evaluations = 200;
+    int max_evaluations = default_max_evaluations;
     // The error's cause where no change of sign is found, for the caller's message.
     Cause not_bracketed = Cause::RootNotBracketed;
 };
@@ -107,7 +111,7 @@ struct RootApproach {
 struct RootWalk {
     double scale = 1.0;
     double resolution = std::numeric_limits<double>::denorm_min();
-    int max_evaluations = 200;
+    int max_evaluations = default_max_evaluations;
 };
 
 // The one change of sign between `from` and `end`, where f has opposite signs or is zero at
