@@ -36,6 +36,56 @@ double middle(const RootBracket& bracket) {
     return bracket.a + (bracket.b - bracket.a) / 2;
 }
 
+// A stretch walked from `near` in `direction` (+1 or −1), where f changes sign between
+// `near` and `far` or is 0 at `far`.
+struct Stretch {
+    RootPoint near;
+    RootPoint far;
+    double direction;
+};
+
+// From `from` towards `end` in steps growing threefold from `first_step`, to the first point
+// where f's sign differs from the one before, or is 0: the stretch from that one before.
+// After a dozen steps (a step of 500 from one of 1e-3) the rest of the way is taken at once.
+Stretch step_towards(const Function& f, RootPoint from, RootPoint end, double first_step) {
+    constexpr int most_steps = 12;
+    const double direction = end.x > from.x ? 1 : -1;
+    Stretch stretch{from, end, direction};
+    int steps = 0;
+    for (double step = first_step;; step *= 3) {
+        const double x = from.x + direction * step;
+        if (!(direction * (end.x - x) > 0) || ++steps > most_steps) {
+            stretch.far = end;
+            return stretch;
+        }
+        stretch.far = {x, f(x)};
+        if (stretch.far.fx == 0 || (stretch.far.fx > 0) != (stretch.near.fx > 0)) {
+            return stretch;
+        }
+        stretch.near = stretch.far;
+    }
+}
+
+bool straddles_zero(const Stretch& stretch) {
+    return (stretch.near.x < 0) != (stretch.far.x < 0) && stretch.near.x != 0 && stretch.far.x != 0;
+}
+
+// A stretch across 0 walked again from 0, towards the end whose sign differs from f(0):
+// f changes fastest there.
+RootApproach walk_again_from_zero(const Function& f, const Stretch& stretch, const RootWalk& walk) {
+    const RootPoint zero{0.0, f(0.0)};
+    return opposite(zero.fx, stretch.far.fx) || zero.fx == 0
+               ? walk_and_close(f, zero, stretch.far, walk)
+               : walk_and_close(f, zero, stretch.near, walk);
+}
+
+RootBracket in_rising_order(const Stretch& stretch) {
+    const RootPoint& near = stretch.near;
+    const RootPoint& far = stretch.far;
+    return stretch.direction > 0 ? RootBracket{near.x, far.x, near.fx, far.fx}
+                                 : RootBracket{far.x, near.x, far.fx, near.fx};
+}
+
 // TOMS 748 on a bracket found by a walk: where its ends' signs do not differ (a NaN from f),
 // nothing is solved.
 RootApproach close_walked(const Function& f, const RootBracket& bracket, const RootWalk& walk) {
@@ -180,33 +230,14 @@ RootApproach walk_and_close(const Function& f, RootPoint from, RootPoint end,
     if (from.fx == 0) {
         return {RootApproach::Closed, from.x, {}};
     }
-    constexpr int most_steps = 12; // a step of 500 from one of 1e-3
-    const double direction = end.x > from.x ? 1 : -1;
-    RootPoint previous = from;
-    RootPoint next = end;
-    int steps = 0;
-    for (double step = std::min(default_first_step, walk.scale);; step *= 3) {
-        const double x = from.x + direction * step;
-        if (!(direction * (end.x - x) > 0) || ++steps > most_steps) {
-            next = end;
-            break;
-        }
-        next = {x, f(x)};
-        if (next.fx == 0 || (next.fx > 0) != (previous.fx > 0)) {
-            break;
-        }
-        previous = next;
+    const Stretch stretch = step_towards(f, from, end, std::min(default_first_step, walk.scale));
+    if (stretch.far.fx == 0) {
+        return {RootApproach::Closed, stretch.far.x, {}};
     }
-    if (next.fx == 0) {
-        return {RootApproach::Closed, next.x, {}};
+    if (from.x != 0 && straddles_zero(stretch)) {
+        return walk_again_from_zero(f, stretch, walk);
     }
-    if (from.x != 0 && (previous.x < 0) != (next.x < 0) && previous.x != 0 && next.x != 0) {
-        const RootPoint zero{0.0, f(0.0)};
-        return opposite(zero.fx, next.fx) || zero.fx == 0 ? walk_and_close(f, zero, next, walk)
-                                                          : walk_and_close(f, zero, previous, walk);
-    }
-    return direction > 0 ? close_walked(f, {previous.x, next.x, previous.fx, next.fx}, walk)
-                         : close_walked(f, {next.x, previous.x, next.fx, previous.fx}, walk);
+    return close_walked(f, in_rising_order(stretch), walk);
 }
 
 RootApproach safeguarded_newton(const Function& f, const Function& slope, RootBracket bracket,
