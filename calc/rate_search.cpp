@@ -309,7 +309,7 @@ double newton_start(const LevelAnnuity& annuity) {
 double newton_root(const Call& call, Counted<LogAnnuity>& f, const RootBracket& bracket,
                    double from) {
     const RootApproach newton = safeguarded_newton(
-        as_function(f), [&f](double x) { return f.objective().slope(x); }, bracket,
+        [&f](double x) { return f(x); }, [&f](double x) { return f.objective().slope(x); }, bracket,
         std::clamp(from, bracket.a, bracket.b), max_evaluations - f.evaluations());
     if (newton.outcome != RootApproach::Closed) {
         approach_failed(call, f, newton);

@@ -21,11 +21,13 @@ bool closed(double a, double b, double resolution) {
     return b - a <= closed_width(std::min(std::fabs(a), std::fabs(b)), resolution);
 }
 
+} // namespace
+
 // The point a bisection takes: the middle, or, where the ends have one sign and differ by
 // more than the digits of a double (a bracket from 1e-298 to 9 about a root at 1e-296),
 // their geometric mean: halving in value would take a step for every power of two between
 // the ends, a thousand, where this takes one for every halving of their count.
-double middle(const RootBracket& bracket) {
+double bisection_point(const RootBracket& bracket) {
     constexpr double apart = 0x1p53;
     if (bracket.a > 0 && bracket.b > apart * bracket.a) {
         return std::sqrt(bracket.a) * std::sqrt(bracket.b);
@@ -35,6 +37,8 @@ double middle(const RootBracket& bracket) {
     }
     return bracket.a + (bracket.b - bracket.a) / 2;
 }
+
+namespace {
 
 // A stretch walked from `near` in `direction` (+1 or −1), where f changes sign between
 // `near` and `far` or is 0 at `far`.
@@ -238,42 +242,6 @@ RootApproach walk_and_close(const Function& f, RootPoint from, RootPoint end,
         return walk_again_from_zero(f, stretch, walk);
     }
     return close_walked(f, in_rising_order(stretch), walk);
-}
-
-RootApproach safeguarded_newton(const Function& f, const Function& slope, RootBracket bracket,
-                                double x, int allowed) {
-    // Done when a step is within 2 ulps of where it lands: rounding decides the rest.
-    constexpr double settled = 2 * std::numeric_limits<double>::epsilon();
-    double step = bracket.b - bracket.a;
-    double step_before = step;
-    for (int spent = 0; spent < allowed; ++spent) {
-        const double fx = f(x);
-        if (fx == 0) {
-            return {RootApproach::Closed, x, bracket};
-        }
-        if (fx > 0) {
-            bracket.a = x;
-            bracket.fa = fx;
-        } else {
-            bracket.b = x;
-            bracket.fb = fx;
-        }
-        const double slope_x = slope(x);
-        double next = x - fx / slope_x;
-        if (!(next >= bracket.a && next <= bracket.b) ||
-            std::fabs(2 * fx) > std::fabs(step_before * slope_x)) {
-            next = middle(bracket);
-        }
-        step_before = step;
-        step = next - x;
-        // Also done when the bracket has closed on neighbouring doubles.
-        if (std::fabs(step) <= settled * std::fabs(next) || next == bracket.a ||
-            next == bracket.b) {
-            return {RootApproach::Closed, next, bracket};
-        }
-        x = next;
-    }
-    return {RootApproach::RanOut, x, bracket};
 }
 
 RootFound find_root(const Function& f, const RootSearchOptions& options) {

@@ -7,6 +7,7 @@
 // continuous functions", 1995, as Boost.Math gives it), or, for a function with a slope,
 // by safeguarded Newton.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -124,13 +125,51 @@ struct RootWalk {
 // evaluations; a NaN from it is not caught here.
 RootApproach walk_and_close(const Function& f, RootPoint from, RootPoint end, const RootWalk& walk);
 
+// The point a bisection of the bracket takes: its middle, or, where its ends have one sign
+// and lie more than the digits of a double apart, their geometric mean.
+double bisection_point(const RootBracket& bracket);
+
 // Safeguarded Newton (after Numerical Recipes' rtsafe) on a falling function with its
 // slope, from x inside a bracket with f(a) ≥ 0 ≥ f(b) (values not yet known may be NaN):
 // the sign of f at each point tells on which side of the root it lies, so the bracket
 // shrinks with every evaluation; a step that leaves it, or that does not halve the step
 // before last, becomes a bisection. At most `allowed` evaluations of f, which counts its
 // own; the slope is taken as free.
-RootApproach safeguarded_newton(const Function& f, const Function& slope, RootBracket bracket,
-                                double x, int allowed);
+template <class F, class Slope>
+RootApproach safeguarded_newton(const F& f, const Slope& slope, RootBracket bracket, double x,
+                                int allowed) {
+    // Done when a step is within 2 ulps of where it lands: rounding decides the rest.
+    constexpr double settled = 2 * std::numeric_limits<double>::epsilon();
+    double step = bracket.b - bracket.a;
+    double step_before = step;
+    for (int spent = 0; spent < allowed; ++spent) {
+        const double fx = f(x);
+        if (fx == 0) {
+            return {RootApproach::Closed, x, bracket};
+        }
+        if (fx > 0) {
+            bracket.a = x;
+            bracket.fa = fx;
+        } else {
+            bracket.b = x;
+            bracket.fb = fx;
+        }
+        const double slope_x = slope(x);
+        double next = x - fx / slope_x;
+        if (!(next >= bracket.a && next <= bracket.b) ||
+            std::fabs(2 * fx) > std::fabs(step_before * slope_x)) {
+            next = bisection_point(bracket);
+        }
+        step_before = step;
+        step = next - x;
+        // Also done when the bracket has closed on neighbouring doubles.
+        if (std::fabs(step) <= settled * std::fabs(next) || next == bracket.a ||
+            next == bracket.b) {
+            return {RootApproach::Closed, next, bracket};
+        }
+        x = next;
+    }
+    return {RootApproach::RanOut, x, bracket};
+}
 
 } // namespace vantelo
