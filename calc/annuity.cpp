@@ -93,10 +93,9 @@ double due_factor(double rate, int due) {
 double whole_term(const Call& call, Scaled n, bool negative_growth) {
     const double value = to_double(n);
     const double whole = std::round(value);
-    const bool within_rounding =
-        whole != 0 ? std::fabs(value - whole) <=
-                         8 * std::numeric_limits<double>::epsilon() * std::fabs(whole)
-                   : n.significand == 0;
+    const bool within_rounding = whole != 0
+                                     ? std::fabs(value - whole) <= libm_rounding * std::fabs(whole)
+                                     : n.significand == 0;
     if (!within_rounding || (std::fmod(whole, 2) != 0) != negative_growth) {
         call.fail("no whole term fits at a rate below -100 %", Cause::NoWholeTerm);
     }

@@ -14,6 +14,14 @@
 
 namespace vantelo::detail {
 
+// A binary exponent beyond every double, subnormals included (2^±1074): ldexp gives 0 or
+// an infinity there, and it fits an int.
+inline constexpr long beyond_double_exponent = 4000;
+
+// e^±2^20 bounds the sizes that scaled_exp forms: none of the other factors, a few doubles,
+// comes near it.
+inline constexpr double exp_argument_limit = 0x1p20;
+
 // A number as significand·2^exponent, the significand 0 or of size in [0.5, 1). Products,
 // quotients and sums of the relation's factors held so cannot leave the range of doubles
 // part-way (e^−807 underflows, times a rate of 1e93 it would not), and each rounds as the
@@ -64,7 +72,9 @@ inline Scaled operator+(Scaled a, Scaled b) {
 // Rounded once, to a subnormal, zero or an infinity where the number lies beyond the
 // normal doubles.
 inline double to_double(Scaled a) {
-    return std::ldexp(a.significand, static_cast<int>(std::clamp(a.exponent, -4000L, 4000L)));
+    return std::ldexp(
+        a.significand,
+        static_cast<int>(std::clamp(a.exponent, -beyond_double_exponent, beyond_double_exponent)));
 }
 
 // e^u, also where it lies beyond the doubles: 2^k·e^(u − k·log 2), the reduction in two parts
@@ -74,7 +84,7 @@ inline Scaled scaled_exp(double u) {
     if (!(std::fabs(u) < 708) && std::isfinite(u)) {
         constexpr double ln2_high = 0x1.62e42feep-1; // k·ln2_high is exact for |k| < 2^21
         constexpr double ln2_low = 0x1.a39ef35793c76p-33;
-        const double clamped = std::clamp(u, -0x1p20, 0x1p20);
+        const double clamped = std::clamp(u, -exp_argument_limit, exp_argument_limit);
         const double k = std::nearbyint(clamped / std::numbers::ln2);
         const double rest = (clamped - k * ln2_high) - k * ln2_low;
         return normalised(std::exp(rest), static_cast<long>(k));
