@@ -161,7 +161,7 @@ double nearest_root(const Roots& roots, double target);
 
 // What the strategies share.
 
-RateSearch found(const Call& call, double x, int evaluations);
+RateSearch rate_at_log(const Call& call, double x, int evaluations);
 template <class Objective>
 [[noreturn]] void search_failed(const Call& call, const char* what, Counted<Objective>& f,
                                 RootBracket bracket, Cause cause);
@@ -199,7 +199,7 @@ RateSearch single_sum_rate(const Call& call, double nper, double pv, double fv) 
     } else {
         log_ratio = std::log(std::fabs(fv)) - std::log(std::fabs(pv));
     }
-    return found(call, log_ratio / nper, 0);
+    return rate_at_log(call, log_ratio / nper, 0);
 }
 
 // Due at the start, the first payment is the amount paid at once and the rest is an
@@ -215,7 +215,7 @@ RateSearch level_loan_rate(const Call& call, double nper, double pmt, double pv,
     Counted f(LogAnnuity{annuity.m, annuity.log_k, annuity.log1p_d, annuity.k}, evaluations);
     const RootBracket bracket = annuity_rate_bracket(call, f, annuity);
     const double x = newton_root(call, f, bracket, start.value_or(newton_start(annuity)));
-    return found(call, x, f.evaluations());
+    return rate_at_log(call, x, f.evaluations());
 }
 
 // Each search starts from the target (the guess, or 10 % a month). Where the payments add
@@ -234,7 +234,7 @@ RateSearch any_signs_rate(const Call& call, double nper, double pmt, double pv, 
     if (roots.count == 0) {
         search.fail_for_no_root(roots);
     }
-    return found(call, nearest_root(roots, target), search.evaluations());
+    return rate_at_log(call, nearest_root(roots, target), search.evaluations());
 }
 
 // The steps of level_loan_rate.
@@ -499,7 +499,7 @@ double nearest_root(const Roots& roots, double target) {
 // What the strategies share.
 
 // The rate at x, or the error where no double above −1 holds it.
-RateSearch found(const Call& call, double x, int evaluations) {
+RateSearch rate_at_log(const Call& call, double x, int evaluations) {
     const double r = std::expm1(x);
     if (!(r > -1) || !std::isfinite(r)) {
         std::ostringstream out;
