@@ -17,6 +17,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_WARNINGS_AS_ERRORS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+echo "Unit and window tests passed ($SECONDS s from the start)."
 
 # --- Window tests on a real X server (Xvfb) and packaging checks ---
 # Every limit on time here is a hang guard, far above what the work takes on a busy machine.
@@ -54,7 +55,7 @@ desktop-file-validate "$stage/share/applications/com.example.vantelo.desktop"
 # X11 class, and the program completes the startup notification.
 timeout 1200 scripts/with-xvfb.sh bash tests/ui/desktop_launch_test.sh "$stage"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/com.example.vantelo.metainfo.xml"
-echo "Window tests on Xvfb and packaging checks passed."
+echo "Window tests on Xvfb and packaging checks passed ($SECONDS s from the start)."
 
 # --- Debian package ---
 # The package a user installs: built from a copy of the tree by scripts/package.sh, clean
@@ -100,38 +101,33 @@ for need in fonts-liberation libqt6widgets6 libc6; do
     fi
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == qt6-translations-l10n ]]
-echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes."
+echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes ($SECONDS s from the start)."
 
-# --- Sanitized tests (AddressSanitizer, UndefinedBehaviorSanitizer) ---
-# The whole suite once more, built to stop at the first memory or undefined-behaviour
-# error, then the window tests and the walk on Xvfb too. Leaks of third-party libraries are suppressed
-# in scripts/lsan.supp, each with its reason.
+# --- The whole tree with clang, sanitized, the fuzz targets included ---
+# Built a second time, by the other compiler, to stop at the first memory or undefined-
+# behaviour error (AddressSanitizer, UndefinedBehaviorSanitizer), with the libFuzzer targets:
+# the tree builds and passes with both compilers, and the whole suite, then the window
+# tests and the walk on Xvfb, run with the sanitizers watching. Leaks of third-party
+# libraries are suppressed in scripts/lsan.supp, each with its reason.
+scripts/ensure-packages.sh clang libclang-rt-14-dev
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_BUILD_BENCH=OFF \
-    -DVANTELO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
-cmake --build build-asan -j "$jobs"
+CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTELO_BUILD_BENCH=OFF -DVANTELO_BUILD_FUZZ=ON -DVANTELO_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+cmake --build build-clang -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
-for program in "${window_programs[@]}"; do
-    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build-asan/tests/ui/$program" -silent
-done
-VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build-asan/tests/ui/message_box_tests -silent
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
-echo "Sanitized tests passed."
-
-# --- The whole tree with clang ---
-# Built again by clang, the fuzz targets included, and its tests run: the tree builds and
-# passes with both compilers.
-scripts/ensure-packages.sh clang libclang-rt-14-dev
-CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTELO_BUILD_FUZZ=ON -DVANTELO_WARNINGS_AS_ERRORS=ON
-cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang --output-on-failure -j "$jobs"
-echo "The whole tree built and tested with clang."
+for program in "${window_programs[@]}"; do
+    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build-clang/tests/ui/$program" -silent
+done
+VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build-clang/tests/ui/message_box_tests -silent
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+echo "The whole tree built and tested with clang under the sanitizers ($SECONDS s from the start)."
 
 # --- Fuzzing, short ---
 # Every libFuzzer target for a fixed number of inputs from its committed seeds, the same
 # inputs on every run, from the clang build above; fuzz/run-long.sh explores further.
 VANTELO_FUZZ_BUILD=build-clang fuzz/run-seeds.sh
+echo "Every test passed ($SECONDS s)."

@@ -2,7 +2,7 @@
 # Walks the calculator's window longer than the test command does: COUNT random actions
 # from SEED, or the actions of a script a failing walk printed, with the checks after every
 # action. Offscreen unless --xvfb asks for a private virtual X server; the build in `build`
-# unless --build names another (a sanitized one, such as the test command's build-asan,
+# unless --build names another (a sanitized one, such as the test command's build-clang,
 # runs under its sanitizers). The locale is LC_ALL's, en_US.UTF-8 when it is unset.
 # Usage: scripts/walk.sh [--xvfb] [--build DIR] SEED COUNT
 #        scripts/walk.sh [--xvfb] [--build DIR] --script FILE
