@@ -198,28 +198,6 @@ bool contractWindowRequested(const QStringList& arguments) {
     return parser.isSet(cet);
 }
 
-std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& arguments,
-                                                      const QString& qpaPlatform,
-                                                      const QString& display,
-                                                      const QString& waylandDisplay) {
-    const bool platformNamed = std::any_of(
-        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
-        [](const QString& argument) {
-            const QStringView name = withoutDashes(argument);
-            return argument.startsWith(u'-') && (name == "platform"_L1 || name == "display"_L1);
-        });
-    if (platformNamed || !qpaPlatform.isEmpty() || !display.isEmpty() ||
-        !waylandDisplay.isEmpty()) {
-        return std::nullopt;
-    }
-    return CommandLineAnswer{
-        1,
-        {},
-        u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"_s.arg(
-            QCoreApplication::applicationName()) +
-            displayFailureAdvice()};
-}
-
 int deliver(const CommandLineAnswer& answer) {
     const bool written = answer.output.isEmpty() || writeText(stdout, answer.output);
     if (!answer.error.isEmpty()) {

@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     if (const auto answer = vantelo::answerCommandLine(arguments)) {
         return vantelo::deliver(*answer);
     }
-    if (const auto answer = vantelo::refusalToStart(arguments)) {
-        return vantelo::deliver(*answer);
+    if (const auto refusal = vantelo::refusalToStart(arguments)) {
+        return vantelo::deliver({1, {}, *refusal});
     }
 
     vantelo::dropFontCoverageWarnings();
