@@ -30,10 +30,10 @@
 #include "calc/errors.h"
 #include "procedures/window.h"
 #include "ui/controls.h"
+#include "ui/host.h"
 #include "ui/icon.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 
 namespace vantelo {
 

@@ -27,8 +27,8 @@
 #include "ui/command_line.h"
 #include "ui/contract_window.h"
 #include "ui/controls.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
-#include "ui/system.h"
 #endif
 
 namespace vantelo {

@@ -16,7 +16,7 @@
 #include "calc/table.h"
 #include "tests/support/box_closer.h"
 #include "tests/ui/window_harness.h"
-#include "ui/system.h"
+#include "ui/host.h"
 #endif
 
 namespace vantelo {

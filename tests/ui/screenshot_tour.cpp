@@ -19,9 +19,9 @@
 #include "tests/support/conventions.h"
 #include "tests/support/dark_palette.h"
 #include "ui/contract_window.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 
 namespace {
 
