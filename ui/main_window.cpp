@@ -16,6 +16,7 @@
 #include "calc/errors.h"
 #include "procedures/calculation.h"
 #include "procedures/help.h"
+#include "procedures/modes.h"
 #include "procedures/table.h"
 #include "procedures/trap.h"
 #include "ui/controls.h"
@@ -292,20 +293,11 @@ void MainWindow::createControls() {
 // reader speak a text by itself; the description of the control that takes the focus is
 // read with its name.
 QString MainWindow::resultsInWords() const {
-    struct Solved {
-        Control option;
-        Control field;
-        const char* unit;
-    };
-    static constexpr Solved solved[] = {{Control::Option1, Control::Financiamento, ""},
-                                        {Control::Option2, Control::Juros, " %"},
-                                        {Control::Option3, Control::Meses, ""},
-                                        {Control::Option4, Control::Prestação, ""}};
     QString words;
-    for (const Solved& mode : solved) {
+    for (const Mode& mode : modes) {
         const auto* option = as<QRadioButton>(mode.option);
         if (option->isChecked()) {
-            words = option->text() + QLatin1Char(' ') + as<QLineEdit>(mode.field)->text() +
+            words = option->text() + QLatin1Char(' ') + as<QLineEdit>(mode.solved)->text() +
                     QLatin1String(mode.unit) + QStringLiteral(". ");
             break;
         }
