@@ -74,21 +74,21 @@ QStringView optionName(const QString& argument) {
 
 // The arguments with Qt's options and their values taken out.
 QStringList withoutQtOptions(const QStringList& arguments) {
-    QStringList kept;
+    QStringList ownArguments;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (i == 0 || !argument.startsWith(u'-')) {
-            kept << argument;
+            ownArguments << argument;
             continue;
         }
         const QStringView name = withoutDashes(argument);
         if (isOneOf(name, qtOptionsWithValue)) {
             ++i; // its value, where one follows
         } else if (!isOneOf(name, qtSwitches) && !startsWithOneOf(name, qtOptionsWithJoinedValue)) {
-            kept << argument;
+            ownArguments << argument;
         }
     }
-    return kept;
+    return ownArguments;
 }
 
 QString usage(const QList<QCommandLineOption>& options) {

@@ -65,7 +65,7 @@ private:
 // The gap QLineEdit leaves on each side of its text, inside its contents rectangle.
 constexpr int lineEditTextMargin = 2;
 
-QString qs(std::string_view text) {
+QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -148,7 +148,7 @@ static_assert(coversEveryControlOnce());
 // A control takes its font before its caption: a frame measures its caption as soon as it
 // has one, and in any other font that would load a face that the window never shows.
 QWidget* build(const layout::Row& row, QWidget* parent) {
-    const QString caption = qs(row.caption);
+    const QString caption = toQString(row.caption);
     const QFont font = controlFont(row.points, row.weight == layout::Weight::Bold);
     auto withFont = [&font](auto* widget) {
         widget->setFont(font);
@@ -160,7 +160,7 @@ QWidget* build(const layout::Row& row, QWidget* parent) {
     };
     switch (row.kind) {
     case layout::Kind::Frame: {
-        auto* frame = withFont(new Frame(parent));
+        auto* frame = withFont(new RedCaptionFrame(parent));
         frame->setTitle(caption);
         return frame;
     }
@@ -224,7 +224,7 @@ MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter pre
                           Qt::WindowCloseButtonHint),
       separators_(std::move(separators)), now_(std::move(now)), present_(std::move(present)) {
     setObjectName(QStringLiteral("Vantelo"));
-    setWindowTitle(qs(command_title));
+    setWindowTitle(toQString(command_title));
     showIconAfterFirstPaint(this);
     resize(toPixels({0, 0, 6375, 5055}).size());
     createControls();
@@ -254,7 +254,7 @@ void MainWindow::createControls() {
     const ApplicationFontWhileBuilding windowFont;
     for (const layout::Row& row : layout::controls) {
         QWidget* const widget = build(row, control(row.parent));
-        widget->setObjectName(qs(control_name(row.control)));
+        widget->setObjectName(toQString(control_name(row.control)));
         widget->setGeometry(toPixels(row.place));
         controls_[layout::indexOf(row.control)] = widget;
     }
@@ -330,11 +330,11 @@ void MainWindow::onFocusChanged(QWidget* now) {
     if (left == nullptr || left == now) {
         return;
     }
-    const auto found = std::find(controls_.begin(), controls_.end(), left);
-    if (found == controls_.end()) {
+    const auto leftSlot = std::find(controls_.begin(), controls_.end(), left);
+    if (leftSlot == controls_.end()) {
         return;
     }
-    const auto lost = static_cast<Control>(found - controls_.begin());
+    const auto lost = static_cast<Control>(leftSlot - controls_.begin());
     if (const LostFocusProcedure procedure = lost_focus_procedure(lost)) {
         run([this, procedure] { procedure(*this, separators_); });
     }
@@ -372,7 +372,7 @@ std::string MainWindow::text(Control text_box) const {
 
 void MainWindow::set_text(Control text_box, std::string_view text) {
     QLineEdit* box = textBox(text_box);
-    box->setText(qs(text));
+    box->setText(toQString(text));
     if (text_box == Control::Resultados) {
         fitResultados();
         // The line keeps its asterisks; a screen reader also gets it without them.
@@ -443,7 +443,7 @@ void MainWindow::set_focus(Control control) {
 }
 
 void MainWindow::message_box(std::string_view text, std::optional<std::string_view> title) {
-    present_(this, displayText(text), qs(title.value_or(application_title)));
+    present_(this, displayText(text), toQString(title.value_or(application_title)));
 }
 
 void MainWindow::end_program() {
