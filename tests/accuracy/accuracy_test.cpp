@@ -392,12 +392,12 @@ void check_rate(Tally& tally, double nper, double pmt, double pv, int due,
         exists && static_cast<double>(expected) > -1 && fits_double(expected);
     double got = 0;
     try {
-        const RateSearch found = solve_rate(nper, pmt, pv, 0, due);
-        got = found.rate;
+        const RateSearch search = solve_rate(nper, pmt, pv, 0, due);
+        got = search.rate;
         if (evaluations != nullptr) {
-            evaluations->total += found.evaluations;
+            evaluations->total += search.evaluations;
             evaluations->solved += 1;
-            evaluations->most = std::max(evaluations->most, found.evaluations);
+            evaluations->most = std::max(evaluations->most, search.evaluations);
         }
     } catch (const RuntimeError& e) {
         if (e.kind() != ErrorKind::InvalidArgument) {
