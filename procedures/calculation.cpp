@@ -8,6 +8,7 @@
 #include "calc/picture.h"
 #include "calc/summary.h"
 #include "procedures/failures.h"
+#include "procedures/modes.h"
 #include "procedures/trap.h"
 
 namespace vantelo {
@@ -21,33 +22,11 @@ constexpr double percent_to_fraction = 0.01;
 constexpr int fraction_to_percent = 100;
 constexpr double future_value = 0;
 
-struct Input {
-    Control field;
-    const char* message;
-};
-
-using Inputs = std::array<Input, 3>;
-
-// The inputs of each mode in the order they are checked, with the message for each.
-constexpr Inputs option1_inputs{{{Control::Juros, "Juros Inválidos"},
-                                 {Control::Meses, "Meses Inválidos"},
-                                 {Control::Prestação, "Prestação Inválida"}}};
-constexpr Inputs option2_inputs{{{Control::Financiamento, "Financiamento Inválido"},
-                                 {Control::Meses, "Meses Inválidos"},
-                                 {Control::Prestação, "Prestação Inválida"}}};
-constexpr Inputs option3_inputs{{{Control::Financiamento, "Financiamento Inválido"},
-                                 {Control::Juros, "Juros Inválidos"},
-                                 {Control::Prestação, "Prestação Inválida"}}};
-constexpr Inputs option4_inputs{{{Control::Financiamento, "Financiamento Inválido"},
-                                 {Control::Juros, "Juros Inválidos"},
-                                 {Control::Meses, "Meses Inválido"}}};
-
 // The numbers of a mode's inputs, or nothing when one is no number: that one is reported
 // and takes the focus, which ends the command.
-std::optional<Solve> validate(Window& window, const Separators& separators, const Inputs& inputs,
-                              Control mode) {
-    Solve solve{mode};
-    for (const Input& input : inputs) {
+std::optional<Solve> validate(Window& window, const Separators& separators, const Mode& mode) {
+    Solve solve{mode.option};
+    for (const ModeInput& input : mode.inputs) {
         const std::string text = window.text(input.field);
         if (!is_numeric(text, separators)) {
             window.message_box(input.message, command_title);
@@ -74,49 +53,35 @@ std::optional<Solve> validate(Window& window, const Separators& separators, cons
     return solve;
 }
 
-// A mode: its inputs, the solving call on their numbers, and where and by which picture
-// the result is written.
-struct Mode {
-    Control option;
-    const Inputs& inputs;
-    double (*solve)(const Solve& v);
-    const Picture& picture;
-    Control solved;
-};
-
-const Mode modes[] = {
-    {Control::Option1, option1_inputs,
-     [](const Solve& v) {
-         return present_value(v.rate, v.months, -v.instalment, future_value, v.due);
-     },
-     pictures::amount, Control::Financiamento},
-    {Control::Option2, option2_inputs,
-     [](const Solve& v) {
-         const double fraction = rate(v.months, -v.instalment, v.amount, future_value, v.due);
-         return checked(fraction * fraction_to_percent, "multiplication");
-     },
-     pictures::plain, Control::Juros},
-    // A fractional number of months is shown with its decimals, not rounded up.
-    {Control::Option3, option3_inputs,
-     [](const Solve& v) { return periods(v.rate, -v.instalment, v.amount, future_value, v.due); },
-     pictures::plain, Control::Meses},
-    {Control::Option4, option4_inputs,
-     [](const Solve& v) { return payment(v.rate, v.months, -v.amount, future_value, v.due); },
-     pictures::plain, Control::Prestação},
-};
+// The solving call on a mode's numbers, by the quantity it solves for.
+double solve_for(Control solved, const Solve& v) {
+    switch (solved) {
+    case Control::Financiamento:
+        return present_value(v.rate, v.months, -v.instalment, future_value, v.due);
+    case Control::Juros: {
+        const double fraction = rate(v.months, -v.instalment, v.amount, future_value, v.due);
+        return checked(fraction * fraction_to_percent, "multiplication");
+    }
+    case Control::Meses:
+        // A fractional number of months is shown with its decimals, not rounded up.
+        return periods(v.rate, -v.instalment, v.amount, future_value, v.due);
+    default:
+        return payment(v.rate, v.months, -v.amount, future_value, v.due);
+    }
+}
 
 // Validates, solves and writes one mode; false when validation ended the command. A solve
 // that finds no result says why, with its numbers.
 bool run_mode(Window& window, const Separators& separators, const Mode& mode) {
-    const auto solve = validate(window, separators, mode.inputs, mode.option);
+    const auto solve = validate(window, separators, mode);
     if (!solve) {
         return false;
     }
-    const double result = described([&] { return mode.solve(*solve); },
+    const double result = described([&] { return solve_for(mode.solved, *solve); },
                                     [&](const RuntimeError& error) {
                                         return describe_solve_failure(error, *solve, separators);
                                     });
-    window.set_text(mode.solved, mode.picture.format(result, separators));
+    window.set_text(mode.solved, mode.result->format(result, separators));
     return true;
 }
 

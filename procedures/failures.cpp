@@ -1,4 +1,5 @@
 #include "procedures/failures.h"
+#include "procedures/modes.h"
 
 #include <algorithm>
 #include <array>
@@ -220,26 +221,12 @@ std::string term_not_whole(const Solve& v, const Separators& s) {
            " não é.";
 }
 
-// What the mode solves for, as the sentence names it.
-std::string solved_quantity(Control mode) {
-    switch (mode) {
-    case Control::Option1:
-        return "O financiamento";
-    case Control::Option2:
-        return "A taxa de juros";
-    case Control::Option3:
-        return "O número de meses";
-    default:
-        return "A prestação";
-    }
-}
-
 } // namespace
 
 std::string describe_solve_failure(const RuntimeError& error, const Solve& v, const Separators& s) {
     switch (error.cause()) {
     case Cause::BeyondRange:
-        return solved_quantity(v.mode) + beyond;
+        return mode_of(v.mode).quantity + beyond;
     case Cause::NoInstalment:
         return no_instalment(v.amount, v.percent, v.rate, v.months, v.due, s);
     case Cause::TermNotWhole:

@@ -24,7 +24,7 @@ echo "Unit and window tests passed ($SECONDS s from the start)."
 # Offscreen hides what a real display shows (activation and focus, the stock icon of a
 # box's OK button), so the window tests and the walk over the window run again on a
 # private Xvfb.
-window_programs=(main_window_tests controls_tests system_tests window_walk_tests contract_window_tests)
+window_programs=(main_window_tests controls_tests host_tests window_walk_tests contract_window_tests)
 for program in "${window_programs[@]}"; do
     QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build/tests/ui/$program" -silent
 done

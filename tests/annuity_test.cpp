@@ -198,8 +198,8 @@ TEST(Rate, FindsTheRateWhereverOneExists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RateSearch found = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due, c.guess);
-        expect_solves(c, found.rate);
+        const RateSearch search = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due, c.guess);
+        expect_solves(c, search.rate);
     }
     EXPECT_NEAR(rate(12, -2800, 10000, 0, 0), 0.2630061, 1e-7);
     EXPECT_NEAR(rate(20, -5000, 1000, 0, 0), 5.0, 1e-12);

@@ -17,10 +17,10 @@ namespace {
 using test_support::both_conventions;
 using test_support::calcular_failures;
 using test_support::FailureCase;
-using test_support::in;
 using test_support::MessageBoxShown;
 using test_support::PlainWindow;
 using test_support::with_fields;
+using test_support::with_separators;
 
 struct Solve {
     const char* name;
@@ -52,8 +52,8 @@ const Solve worked[] = {
 };
 
 PlainWindow window_for(const Solve& c, const Separators& s) {
-    PlainWindow w =
-        with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses), in(s, c.prestação));
+    PlainWindow w = with_fields(with_separators(s, c.financiamento), with_separators(s, c.juros),
+                                with_separators(s, c.meses), with_separators(s, c.prestação));
     w.resultados = "01/02/2026 10:00:00";
     w.entrada_value = c.entrada;
     w.checked_option = c.mode;
@@ -69,7 +69,7 @@ TEST(Calcular, SolvesEachModeInBothConventions) {
             PlainWindow w = window_for(c, s);
             Calcular_Click(w, s);
             EXPECT_TRUE(w.boxes.empty()) << w.boxes.front().text;
-            EXPECT_EQ(w.text(c.solved), in(s, c.written));
+            EXPECT_EQ(w.text(c.solved), with_separators(s, c.written));
             EXPECT_EQ(w.resultados.substr(0, 6), "Total=");
             EXPECT_TRUE(w.tabela_enabled);
             EXPECT_EQ(w.focus, Control::Tabela);
@@ -83,7 +83,8 @@ TEST(Calcular, WritesTheSummaryOfTheTypicalUse) {
         const Separators& s = convention.separators;
         PlainWindow w = window_for(worked[0], s);
         Calcular_Click(w, s);
-        EXPECT_EQ(w.resultados, in(s, "Total=12,689.04****Juros=2,689.04****Taxa Anual=26.82%"));
+        EXPECT_EQ(w.resultados,
+                  with_separators(s, "Total=12,689.04****Juros=2,689.04****Taxa Anual=26.82%"));
     }
 }
 
@@ -96,12 +97,12 @@ TEST(Calcular, TheSolvedTextsAreValidInputsOfTheNextRun) {
         Calcular_Click(w, s);
         w.checked_option = Control::Option4;
         Calcular_Click(w, s);
-        EXPECT_EQ(w.prestação, in(s, "528.71"));
+        EXPECT_EQ(w.prestação, with_separators(s, "528.71"));
         w = window_for(worked[5], s); // rate: writes .50
         Calcular_Click(w, s);
         w.checked_option = Control::Option3;
         Calcular_Click(w, s);
-        EXPECT_EQ(w.meses, in(s, "12.00"));
+        EXPECT_EQ(w.meses, with_separators(s, "12.00"));
         EXPECT_TRUE(w.boxes.empty());
     }
 }
@@ -124,13 +125,13 @@ TEST(Calcular, TheFieldThatItMovesTheFocusFromIsRewrittenByItsPicture) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(convention.name) + " " + c.name);
             const Separators& s = convention.separators;
-            PlainWindow w = with_fields("10000", in(s, c.juros), "24", "");
+            PlainWindow w = with_fields("10000", with_separators(s, c.juros), "24", "");
             w.separators = s;
             w.checked_option = Control::Option4;
             w.focus = Control::Financiamento;
             Calcular_Click(w, s);
-            EXPECT_EQ(w.financiamento, in(s, "10,000.00"));
-            EXPECT_EQ(w.prestação, in(s, c.prestação));
+            EXPECT_EQ(w.financiamento, with_separators(s, "10,000.00"));
+            EXPECT_EQ(w.prestação, with_separators(s, c.prestação));
             EXPECT_EQ(w.focus, c.focus);
             if (c.box != nullptr) {
                 EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{c.box, "Vantelo 3.0"}}));
@@ -284,10 +285,11 @@ TEST(ExibirResultados, WritesTheLineFromTheFieldsAsShown) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(convention.name) + " " + c.name);
             const Separators& s = convention.separators;
-            PlainWindow w = with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses),
-                                        in(s, c.prestação));
+            PlainWindow w =
+                with_fields(with_separators(s, c.financiamento), with_separators(s, c.juros),
+                            with_separators(s, c.meses), with_separators(s, c.prestação));
             exibirResultados(w, s);
-            EXPECT_EQ(w.resultados, in(s, c.line));
+            EXPECT_EQ(w.resultados, with_separators(s, c.line));
         }
     }
 }
@@ -325,8 +327,9 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
     for (const auto& convention : both_conventions) {
         const Separators& s = convention.separators;
         for (const FailureCase& c : calcular_failures) {
-            PlainWindow w = with_fields(in(s, c.financiamento), in(s, c.juros), in(s, c.meses),
-                                        in(s, c.prestação));
+            PlainWindow w =
+                with_fields(with_separators(s, c.financiamento), with_separators(s, c.juros),
+                            with_separators(s, c.meses), with_separators(s, c.prestação));
             w.checked_option = c.mode;
             w.entrada_value = c.entrada;
             const char* expected = c.sentence(s == pt_br_separators);
@@ -334,11 +337,12 @@ TEST(Calcular, EveryFailureSaysWhyInTheLocalesNumbers) {
             Calcular_Click(w, s);
             EXPECT_EQ(w.boxes, (std::vector<MessageBoxShown>{{expected, std::nullopt}}));
             if (c.follow) {
-                const std::string written = in(s, c.follow->en_us);
+                const std::string written = with_separators(s, c.follow->en_us);
                 EXPECT_EQ(std::string(expected).find(written) != std::string::npos,
                           c.follow->quoted);
-                PlainWindow followed = with_fields(in(s, c.financiamento), in(s, c.juros),
-                                                   in(s, c.meses), in(s, c.prestação));
+                PlainWindow followed =
+                    with_fields(with_separators(s, c.financiamento), with_separators(s, c.juros),
+                                with_separators(s, c.meses), with_separators(s, c.prestação));
                 followed.checked_option = c.mode;
                 followed.entrada_value = c.entrada;
                 followed.set_text(c.follow->field, written);

@@ -104,14 +104,14 @@ TEST(ContractLoad, DatesTodayAndAMonthLaterWithTheIndividualsIofRates) {
 // 5 instalments, R$ 50,00 of fees and R$ 10,00 of IOF paid at signing (the IOF as 1 % of the
 // credit), signed on 15/01/2024.
 PlainContractWindow central_bank_example(const ContractLocale& locale = pt_br) {
-    using test_support::in;
+    using test_support::with_separators;
     PlainContractWindow w = loaded(locale, date(2024, 1, 15));
-    w[C::Valor] = in(locale.separators, "1,000.00");
-    w[C::Taxa] = in(locale.separators, "0.9489");
+    w[C::Valor] = with_separators(locale.separators, "1,000.00");
+    w[C::Taxa] = with_separators(locale.separators, "0.9489");
     w[C::Parcelas] = "5";
-    w[C::Tarifas] = in(locale.separators, "50.00");
+    w[C::Tarifas] = with_separators(locale.separators, "50.00");
     w.choices[static_cast<std::size_t>(C::Iof)] = choices::iof_no_ato;
-    w[C::AliquotaAdicional] = in(locale.separators, "1");
+    w[C::AliquotaAdicional] = with_separators(locale.separators, "1");
     w[C::AliquotaDiaria] = "0";
     return w;
 }
@@ -397,7 +397,7 @@ TEST(ContractMainValues, IncompleteValuesWaitWithoutABox) {
 PlanTable small_plan(const ContractLocale& locale) {
     PlainContractWindow w = central_bank_example(locale);
     w[C::Parcelas] = "2";
-    w[C::Valor] = test_support::in(locale.separators, "10,000.00");
+    w[C::Valor] = test_support::with_separators(locale.separators, "10,000.00");
     w[C::DataContratacao] = format_date(date(2024, 1, 15), locale.dates);
     w[C::PrimeiraParcela] = format_date(date(2024, 2, 15), locale.dates);
     contract_calculate(w, locale);

@@ -43,11 +43,11 @@ TEST(RateSearch, FindsTheRootRisingOrFallingFromEitherSide) {
                   std::optional(2 * c.rate + 0.5)}) {
                 SCOPED_TRACE(testing::Message()
                              << c.name << ", sign " << sign << ", guess " << guess.value_or(NAN));
-                const RateSearch found =
+                const RateSearch search =
                     solve_rate(c.nper, sign * pmt, sign * c.pv, sign * c.fv, c.due, guess);
-                EXPECT_NEAR(found.rate, c.rate, 1e-13 * std::fabs(c.rate));
-                EXPECT_GT(found.evaluations, 0);
-                EXPECT_LE(found.evaluations, c.most_evaluations);
+                EXPECT_NEAR(search.rate, c.rate, 1e-13 * std::fabs(c.rate));
+                EXPECT_GT(search.evaluations, 0);
+                EXPECT_LE(search.evaluations, c.most_evaluations);
             }
         }
     }
@@ -75,9 +75,9 @@ TEST(RateSearch, FindsBothOfTwoRatesAndChoosesTheNearest) {
         SCOPED_TRACE(testing::Message() << "rates " << a << " and " << b << ", fv " << fv);
         // Without a guess the one nearest 10 %; with one, the one nearest it.
         const double nearest_ten = std::fabs(a - 0.1) <= std::fabs(b - 0.1) ? a : b;
-        const RateSearch found = solve_rate(2, -2.5, 1, fv, 0);
-        EXPECT_NEAR(found.rate, nearest_ten, 1e-7);
-        EXPECT_LE(found.evaluations, 60);
+        const RateSearch search = solve_rate(2, -2.5, 1, fv, 0);
+        EXPECT_NEAR(search.rate, nearest_ten, 1e-7);
+        EXPECT_LE(search.evaluations, 60);
         EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, b + 0.5), b, 1e-7);
         EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, a - 0.5), a, 1e-7);
         EXPECT_NEAR(rate(2, -2.5, 1, fv, 0, -3), a, 1e-7); // a guess below −100 % counts too
@@ -190,9 +190,9 @@ TEST(RateSearch, TermsThatCancelMakeNoRateAndHideNone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            const RateSearch found = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due);
-            EXPECT_EQ(found.rate, c.rate.value_or(NAN)) << "a rate where there is none";
-            EXPECT_LE(found.evaluations, 60);
+            const RateSearch search = solve_rate(c.nper, c.pmt, c.pv, c.fv, c.due);
+            EXPECT_EQ(search.rate, c.rate.value_or(NAN)) << "a rate where there is none";
+            EXPECT_LE(search.evaluations, 60);
         } catch (const RuntimeError& e) {
             EXPECT_FALSE(c.rate) << e.what();
             EXPECT_EQ(e.cause(), Cause::NoRate) << e.what();

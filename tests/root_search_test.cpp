@@ -39,11 +39,11 @@ TEST(RootSearch, FindsTheRootRisingOrFallingFromEitherSide) {
                         options.monotone = sign > 0 ? Monotone::Rising : Monotone::Falling;
                     }
                     const Function& rising = c.f;
-                    const RootFound found =
+                    const RootFound root =
                         find_root([&](double x) { return sign * rising(x); }, options);
-                    EXPECT_NEAR(found.x, c.root, 1e-14 * std::max(1.0, std::fabs(c.root)));
-                    EXPECT_GE(found.evaluations, 1);
-                    EXPECT_LE(found.evaluations, 60);
+                    EXPECT_NEAR(root.x, c.root, 1e-14 * std::max(1.0, std::fabs(c.root)));
+                    EXPECT_GE(root.evaluations, 1);
+                    EXPECT_LE(root.evaluations, 60);
                 }
             }
         }
@@ -52,14 +52,14 @@ TEST(RootSearch, FindsTheRootRisingOrFallingFromEitherSide) {
 
 TEST(RootSearch, CountsEveryEvaluation) {
     int calls = 0;
-    const RootFound found = find_root(
+    const RootFound root = find_root(
         [&calls](double x) {
             ++calls;
             return std::log(x + 2);
         },
         {.guess = 3, .low = -1.5});
-    EXPECT_NEAR(found.x, -1, 1e-15);
-    EXPECT_EQ(found.evaluations, calls);
+    EXPECT_NEAR(root.x, -1, 1e-15);
+    EXPECT_EQ(root.evaluations, calls);
 }
 
 TEST(RootSearch, StaysWithinItsInterval) {
@@ -68,14 +68,14 @@ TEST(RootSearch, StaysWithinItsInterval) {
     options.guess = 50;
     options.low = 1e-300;
     options.high = 1e6;
-    const RootFound found = find_root(
+    const RootFound root = find_root(
         [](double x) {
             EXPECT_GT(x, 0);
             EXPECT_LE(x, 1e6);
             return std::log(x) - std::log(0.25);
         },
         options);
-    EXPECT_NEAR(found.x, 0.25, 1e-15);
+    EXPECT_NEAR(root.x, 0.25, 1e-15);
 }
 
 // A failure carries the bracket, the values at its ends and the evaluations, and the

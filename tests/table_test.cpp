@@ -13,9 +13,9 @@ namespace vantelo {
 namespace {
 
 using test_support::both_conventions;
-using test_support::in;
 using test_support::MessageBoxShown;
 using test_support::PlainWindow;
+using test_support::with_separators;
 
 const std::string header = "Meses               Prestações                   Total";
 
@@ -62,7 +62,8 @@ std::string expected_table(int due, const Separators& s) {
     std::string text = header + "\r\r\n";
     for (const Term& term : terms) {
         const Shown& shown = due != 0 ? term.at_start : term.at_end;
-        text += row(term.months, in(s, shown.instalment), in(s, shown.total));
+        text +=
+            row(term.months, with_separators(s, shown.instalment), with_separators(s, shown.total));
     }
     return text;
 }
@@ -73,8 +74,8 @@ TEST(Tabela, ShowsTheWholeTableByteForByte) {
             SCOPED_TRACE(std::string(convention.name) + (due ? " at start" : " at end"));
             const Separators& s = convention.separators;
             PlainWindow w;
-            w.financiamento = in(s, "1,000.00");
-            w.juros = in(s, "2.00");
+            w.financiamento = with_separators(s, "1,000.00");
+            w.juros = with_separators(s, "2.00");
             w.meses = "whatever";
             w.prestação = "ignored";
             w.entrada_value = due;

@@ -74,21 +74,21 @@ QStringView optionName(const QString& argument) {
 
 // The arguments with Qt's options and their values taken out.
 QStringList withoutQtOptions(const QStringList& arguments) {
-    QStringList kept;
+    QStringList ownArguments;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (i == 0 || !argument.startsWith(u'-')) {
-            kept << argument;
+            ownArguments << argument;
             continue;
         }
         const QStringView name = withoutDashes(argument);
         if (isOneOf(name, qtOptionsWithValue)) {
             ++i; // its value, where one follows
         } else if (!isOneOf(name, qtSwitches) && !startsWithOneOf(name, qtOptionsWithJoinedValue)) {
-            kept << argument;
+            ownArguments << argument;
         }
     }
-    return kept;
+    return ownArguments;
 }
 
 QString usage(const QList<QCommandLineOption>& options) {
@@ -196,28 +196,6 @@ bool contractWindowRequested(const QStringList& arguments) {
     // Every other option was answered by answerCommandLine; only --cet matters here.
     parser.parse(withoutQtOptions(arguments));
     return parser.isSet(cet);
-}
-
-std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& arguments,
-                                                      const QString& qpaPlatform,
-                                                      const QString& display,
-                                                      const QString& waylandDisplay) {
-    const bool platformNamed = std::any_of(
-        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
-        [](const QString& argument) {
-            const QStringView name = withoutDashes(argument);
-            return argument.startsWith(u'-') && (name == "platform"_L1 || name == "display"_L1);
-        });
-    if (platformNamed || !qpaPlatform.isEmpty() || !display.isEmpty() ||
-        !waylandDisplay.isEmpty()) {
-        return std::nullopt;
-    }
-    return CommandLineAnswer{
-        1,
-        {},
-        u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"_s.arg(
-            QCoreApplication::applicationName()) +
-            displayFailureAdvice()};
 }
 
 int deliver(const CommandLineAnswer& answer) {

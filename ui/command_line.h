@@ -26,15 +26,6 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
 // read from the same arguments as answerCommandLine, once it has given nothing.
 bool contractWindowRequested(const QStringList& arguments);
 
-// Where the window has nowhere to open, the message for standard error and exit code 1:
-// no X or Wayland display in the environment and no platform named for Qt, either by
-// -platform or -display or by QT_QPA_PLATFORM. Qt would end the program there with its
-// own message.
-std::optional<CommandLineAnswer> answerMissingDisplay(const QStringList& arguments,
-                                                      const QString& qpaPlatform,
-                                                      const QString& display,
-                                                      const QString& waylandDisplay);
-
 // Writes the answer's texts to standard output and standard error; gives its exit code.
 int deliver(const CommandLineAnswer& answer);
 

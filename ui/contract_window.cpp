@@ -30,10 +30,10 @@
 #include "calc/errors.h"
 #include "procedures/window.h"
 #include "ui/controls.h"
+#include "ui/host.h"
 #include "ui/icon.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 
 namespace vantelo {
 
@@ -41,7 +41,7 @@ namespace {
 
 using C = ContractControl;
 
-QString qs(std::string_view text) {
+QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -99,7 +99,7 @@ public:
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: {
             const PlanTable::Row& cells = totals ? plan_.totals : plan_.rows[row];
-            return qs(cells[static_cast<std::size_t>(index.column())]);
+            return toQString(cells[static_cast<std::size_t>(index.column())]);
         }
         case Qt::TextAlignmentRole:
             return isNumberColumn(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
@@ -123,7 +123,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return qs(plan_headers[static_cast<std::size_t>(section)]);
+            return toQString(plan_headers[static_cast<std::size_t>(section)]);
         case Qt::TextAlignmentRole:
             return isNumberColumn(section) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -167,8 +167,8 @@ private:
 
 // A frame whose caption is bold and red like the main window's, over controls in the
 // window's regular face.
-Frame* frame(const QString& caption, QWidget* parent) {
-    auto* box = new Frame(caption, parent);
+RedCaptionFrame* frame(const QString& caption, QWidget* parent) {
+    auto* box = new RedCaptionFrame(caption, parent);
     box->setFont(windowFont(true));
     return box;
 }
@@ -192,7 +192,7 @@ QComboBox* choiceBox(std::initializer_list<const char*> items, QWidget* parent) 
 ContractCheckWindow::ContractCheckWindow(ContractHost host, QWidget* parent)
     : QWidget(parent, Qt::Window), host_(std::move(host)) {
     setObjectName(QStringLiteral("contrato"));
-    setWindowTitle(qs(contract_window_title));
+    setWindowTitle(toQString(contract_window_title));
     showIconAfterFirstPaint(this);
     createControls();
     bindEvents();
@@ -231,7 +231,7 @@ void ContractCheckWindow::createControls() {
     scroll->setWidget(content);
 
     auto set = [this](ContractControl control, QWidget* widget) {
-        widget->setObjectName(qs(contract_control_name(control)));
+        widget->setObjectName(toQString(contract_control_name(control)));
         controls_[indexOf(control)] = widget;
         return widget;
     };
@@ -251,7 +251,7 @@ void ContractCheckWindow::createControls() {
     };
 
     // The contract.
-    Frame* contract = frame(QStringLiteral("Contrato"), content);
+    RedCaptionFrame* contract = frame(QStringLiteral("Contrato"), content);
     auto* contractGrid = new QGridLayout(contract);
     QComboBox* kind =
         choiceBox({"Valor liberado ao cliente (R$)", "Valor financiado (R$)"}, contract);
@@ -274,7 +274,7 @@ void ContractCheckWindow::createControls() {
     set(C::Sistema, system);
     contractGrid->addWidget(label("Sistema", system, contract), row, 0);
     contractGrid->addWidget(system, row++, 1);
-    const QString datePlaceholder = qs(date_pattern(host_.locale.dates));
+    const QString datePlaceholder = toQString(date_pattern(host_.locale.dates));
     const std::pair<C, const char*> dateFields[] = {
         {C::DataContratacao, "Data da contratação"},
         {C::PrimeiraParcela, "Data da primeira parcela"},
@@ -288,7 +288,7 @@ void ContractCheckWindow::createControls() {
     contractGrid->setRowStretch(row, 1);
 
     // Fees, insurance and IOF.
-    Frame* costs = frame(QStringLiteral("Tarifas, seguro e IOF"), content);
+    RedCaptionFrame* costs = frame(QStringLiteral("Tarifas, seguro e IOF"), content);
     auto* costsGrid = new QGridLayout(costs);
     QLineEdit* fees = field(C::Tarifas, costs);
     QComboBox* feesPayment = choiceBox({"pagas no ato", "financiadas"}, costs);
@@ -322,7 +322,7 @@ void ContractCheckWindow::createControls() {
     costsGrid->setRowStretch(6, 1);
 
     // The CET the contract states.
-    Frame* stated = frame(QStringLiteral("CET informado no contrato"), content);
+    RedCaptionFrame* stated = frame(QStringLiteral("CET informado no contrato"), content);
     auto* statedRow = new QHBoxLayout(stated);
     const std::pair<C, const char*> statedFields[] = {
         {C::CetInformadoMensal, "a.m. (%)"},
@@ -337,7 +337,7 @@ void ContractCheckWindow::createControls() {
     }
 
     // The commands, one below the other as in the main window.
-    Frame* options = frame(QStringLiteral("Opções"), content);
+    RedCaptionFrame* options = frame(QStringLiteral("Opções"), content);
     auto* optionsColumn = new QVBoxLayout(options);
     const std::pair<C, const char*> commands[] = {
         {C::Calcular, "Calcular"},
@@ -355,7 +355,7 @@ void ContractCheckWindow::createControls() {
     optionsColumn->addStretch(1);
 
     // The results: texts the program writes, read-only, each read with its caption.
-    Frame* results = frame(QStringLiteral("Resultados"), content);
+    RedCaptionFrame* results = frame(QStringLiteral("Resultados"), content);
     auto* resultsGrid = new QGridLayout(results);
     const std::pair<C, const char*> resultFields[] = {
         {C::PrimeiraPrestacao, "1ª prestação"},
@@ -390,7 +390,7 @@ void ContractCheckWindow::createControls() {
     }
 
     // The plan, which takes the room that is left.
-    Frame* planFrame = frame(QStringLiteral("Plano de pagamento"), content);
+    RedCaptionFrame* planFrame = frame(QStringLiteral("Plano de pagamento"), content);
     auto* planLayout = new QVBoxLayout(planFrame);
     model_ = new PlanModel(this);
     auto* view =
@@ -495,13 +495,13 @@ std::string ContractCheckWindow::text(ContractControl control) const {
 void ContractCheckWindow::set_text(ContractControl control, std::string_view text) {
     QWidget* widget = this->control(control);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(qs(text));
+        edit->setText(toQString(text));
         // Show a long text from its start.
         edit->setCursorPosition(0);
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(qs(text));
+        label->setText(toQString(text));
         return;
     }
     refuse(control, "set_text");
@@ -540,7 +540,7 @@ void ContractCheckWindow::set_plan(PlanTable plan) {
 }
 
 void ContractCheckWindow::set_description(ContractControl control, std::string_view text) {
-    this->control(control)->setAccessibleDescription(qs(text));
+    this->control(control)->setAccessibleDescription(toQString(text));
 }
 
 void ContractCheckWindow::set_focus(ContractControl control) {
@@ -552,16 +552,16 @@ void ContractCheckWindow::set_focus(ContractControl control) {
 }
 
 void ContractCheckWindow::message_box(std::string_view text, std::string_view title) {
-    host_.present(this, displayText(text), qs(title));
+    host_.present(this, displayText(text), toQString(title));
 }
 
 void ContractCheckWindow::set_clipboard(std::string_view text) {
-    QGuiApplication::clipboard()->setText(qs(text));
+    QGuiApplication::clipboard()->setText(toQString(text));
 }
 
 SaveOutcome ContractCheckWindow::save_file(std::string_view suggested_name,
                                            std::string_view bytes) {
-    const QString path = host_.chooseSaveFile(this, qs(suggested_name));
+    const QString path = host_.chooseSaveFile(this, toQString(suggested_name));
     if (path.isEmpty()) {
         return {SaveOutcome::Status::Cancelled, {}, {}};
     }

@@ -48,7 +48,7 @@ QColor captionRed(const QColor& background) {
     return candidate;
 }
 
-void Frame::paintEvent(QPaintEvent*) {
+void RedCaptionFrame::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);

@@ -19,7 +19,7 @@ QColor captionRed(const QColor& background);
 
 // A frame whose caption is red. The colour is given to the style for the caption only:
 // a red palette on the frame would reach every control inside it.
-class Frame : public QGroupBox {
+class RedCaptionFrame : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 

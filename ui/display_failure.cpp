@@ -21,7 +21,7 @@ void endOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const 
     }
     // The only fatal error while the application object is built is a display or platform
     // that cannot be opened. Nothing of the program runs yet, so it ends at once.
-    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString display = displayName();
     const QString text =
         QStringLiteral("%1: não foi possível abrir a janela: a tela gráfica%2 não respondeu, ou a "
                        "plataforma gráfica pedida não está disponível.\n")

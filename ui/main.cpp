@@ -6,9 +6,9 @@
 #include "ui/command_line.h"
 #include "ui/contract_window.h"
 #include "ui/display_failure.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral(VANTELO_NAME));
@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     if (const auto answer = vantelo::answerCommandLine(arguments)) {
         return vantelo::deliver(*answer);
     }
-    if (const auto answer = vantelo::refusalToStart(arguments)) {
-        return vantelo::deliver(*answer);
+    if (const auto refusal = vantelo::refusalToStart(arguments)) {
+        return vantelo::deliver({1, {}, *refusal});
     }
 
     vantelo::dropFontCoverageWarnings();

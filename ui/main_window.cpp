@@ -16,6 +16,7 @@
 #include "calc/errors.h"
 #include "procedures/calculation.h"
 #include "procedures/help.h"
+#include "procedures/modes.h"
 #include "procedures/table.h"
 #include "procedures/trap.h"
 #include "ui/controls.h"
@@ -64,7 +65,7 @@ private:
 // The gap QLineEdit leaves on each side of its text, inside its contents rectangle.
 constexpr int lineEditTextMargin = 2;
 
-QString qs(std::string_view text) {
+QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -147,7 +148,7 @@ static_assert(coversEveryControlOnce());
 // A control takes its font before its caption: a frame measures its caption as soon as it
 // has one, and in any other font that would load a face that the window never shows.
 QWidget* build(const layout::Row& row, QWidget* parent) {
-    const QString caption = qs(row.caption);
+    const QString caption = toQString(row.caption);
     const QFont font = controlFont(row.points, row.weight == layout::Weight::Bold);
     auto withFont = [&font](auto* widget) {
         widget->setFont(font);
@@ -159,7 +160,7 @@ QWidget* build(const layout::Row& row, QWidget* parent) {
     };
     switch (row.kind) {
     case layout::Kind::Frame: {
-        auto* frame = withFont(new Frame(parent));
+        auto* frame = withFont(new RedCaptionFrame(parent));
         frame->setTitle(caption);
         return frame;
     }
@@ -223,7 +224,7 @@ MainWindow::MainWindow(Separators separators, DateText now, MessagePresenter pre
                           Qt::WindowCloseButtonHint),
       separators_(std::move(separators)), now_(std::move(now)), present_(std::move(present)) {
     setObjectName(QStringLiteral("Vantelo"));
-    setWindowTitle(qs(command_title));
+    setWindowTitle(toQString(command_title));
     showIconAfterFirstPaint(this);
     resize(toPixels({0, 0, 6375, 5055}).size());
     createControls();
@@ -253,7 +254,7 @@ void MainWindow::createControls() {
     const ApplicationFontWhileBuilding windowFont;
     for (const layout::Row& row : layout::controls) {
         QWidget* const widget = build(row, control(row.parent));
-        widget->setObjectName(qs(control_name(row.control)));
+        widget->setObjectName(toQString(control_name(row.control)));
         widget->setGeometry(toPixels(row.place));
         controls_[layout::indexOf(row.control)] = widget;
     }
@@ -292,20 +293,11 @@ void MainWindow::createControls() {
 // reader speak a text by itself; the description of the control that takes the focus is
 // read with its name.
 QString MainWindow::resultsInWords() const {
-    struct Solved {
-        Control option;
-        Control field;
-        const char* unit;
-    };
-    static constexpr Solved solved[] = {{Control::Option1, Control::Financiamento, ""},
-                                        {Control::Option2, Control::Juros, " %"},
-                                        {Control::Option3, Control::Meses, ""},
-                                        {Control::Option4, Control::Prestação, ""}};
     QString words;
-    for (const Solved& mode : solved) {
+    for (const Mode& mode : modes) {
         const auto* option = as<QRadioButton>(mode.option);
         if (option->isChecked()) {
-            words = option->text() + QLatin1Char(' ') + as<QLineEdit>(mode.field)->text() +
+            words = option->text() + QLatin1Char(' ') + as<QLineEdit>(mode.solved)->text() +
                     QLatin1String(mode.unit) + QStringLiteral(". ");
             break;
         }
@@ -338,11 +330,11 @@ void MainWindow::onFocusChanged(QWidget* now) {
     if (left == nullptr || left == now) {
         return;
     }
-    const auto found = std::find(controls_.begin(), controls_.end(), left);
-    if (found == controls_.end()) {
+    const auto leftSlot = std::find(controls_.begin(), controls_.end(), left);
+    if (leftSlot == controls_.end()) {
         return;
     }
-    const auto lost = static_cast<Control>(found - controls_.begin());
+    const auto lost = static_cast<Control>(leftSlot - controls_.begin());
     if (const LostFocusProcedure procedure = lost_focus_procedure(lost)) {
         run([this, procedure] { procedure(*this, separators_); });
     }
@@ -380,7 +372,7 @@ std::string MainWindow::text(Control text_box) const {
 
 void MainWindow::set_text(Control text_box, std::string_view text) {
     QLineEdit* box = textBox(text_box);
-    box->setText(qs(text));
+    box->setText(toQString(text));
     if (text_box == Control::Resultados) {
         fitResultados();
         // The line keeps its asterisks; a screen reader also gets it without them.
@@ -451,7 +443,7 @@ void MainWindow::set_focus(Control control) {
 }
 
 void MainWindow::message_box(std::string_view text, std::optional<std::string_view> title) {
-    present_(this, displayText(text), qs(title.value_or(application_title)));
+    present_(this, displayText(text), toQString(title.value_or(application_title)));
 }
 
 void MainWindow::end_program() {

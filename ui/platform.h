@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "ui/command_line.h"
-
 // What differs between the systems the program runs on. Each system has its own file
 // (platform_linux.cpp, platform_windows.cpp), and the build compiles only that one.
 namespace vantelo {
@@ -21,9 +19,15 @@ QStringList commandLineArguments(int argc, char* argv[]);
 // the console it was started from, if any. Gives whether the text was written.
 bool writeText(std::FILE* stream, const QString& text);
 
-// Where the window cannot open at all, the message and exit code that say so before Qt
-// would end the program with its own: on Linux, no display named anywhere.
-std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments);
+// Where the window cannot open at all, the message for standard error that says so before
+// Qt would end the program with its own; the program then ends with exit code 1. On Linux:
+// no X or Wayland display in the environment and no platform named for Qt, either by
+// -platform or -display or by QT_QPA_PLATFORM. Windows always has its desktop.
+std::optional<QString> refusalToStart(const QStringList& arguments);
+
+// The name of the display the window opens on, as the system gives it (DISPLAY on Linux,
+// ":0"); empty where there is none, or where the system has only the one desktop (Windows).
+QString displayName();
 
 // What the person can do when the window could not open: the line that follows the
 // message that says so.

@@ -1,8 +1,30 @@
+#include <QCoreApplication>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "ui/platform.h"
 
 namespace vantelo {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Whether the command line names the platform or the display for Qt: -platform or -display,
+// with one dash or two.
+bool platformNamed(const QStringList& arguments) {
+    return std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()),
+                       arguments.end(), [](const QString& argument) {
+                           if (!argument.startsWith(u'-')) {
+                               return false;
+                           }
+                           const QStringView name =
+                               QStringView(argument).mid(argument.startsWith("--"_L1) ? 2 : 1);
+                           return name == "platform"_L1 || name == "display"_L1;
+                       });
+}
+
+} // namespace
 
 QStringList commandLineArguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -16,10 +38,18 @@ bool writeText(std::FILE* stream, const QString& text) {
     return std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
 }
 
-std::optional<CommandLineAnswer> refusalToStart(const QStringList& arguments) {
-    return answerMissingDisplay(arguments, qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                qEnvironmentVariable("DISPLAY"),
-                                qEnvironmentVariable("WAYLAND_DISPLAY"));
+std::optional<QString> refusalToStart(const QStringList& arguments) {
+    if (platformNamed(arguments) || !qEnvironmentVariable("QT_QPA_PLATFORM").isEmpty() ||
+        !displayName().isEmpty() || !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty()) {
+        return std::nullopt;
+    }
+    return u"%1: não há tela gráfica onde abrir a janela (DISPLAY e WAYLAND_DISPLAY vazios).\n"_s
+               .arg(QCoreApplication::applicationName()) +
+           displayFailureAdvice();
+}
+
+QString displayName() {
+    return qEnvironmentVariable("DISPLAY");
 }
 
 QString displayFailureAdvice() {

@@ -70,9 +70,14 @@ bool writeText(std::FILE* stream, const QString& text) {
     return std::fputs(text.toUtf8().constData(), stream) >= 0;
 }
 
-std::optional<CommandLineAnswer> refusalToStart(const QStringList&) {
+std::optional<QString> refusalToStart(const QStringList&) {
     // Windows always has its desktop to open the window on.
     return std::nullopt;
+}
+
+QString displayName() {
+    // The one desktop has no name to give.
+    return {};
 }
 
 QString displayFailureAdvice() {

@@ -242,8 +242,8 @@ using Inputs = std::array<double, 4>;
 void check_closed_form(Tally& tally, const ClosedForm& form, const Inputs& inputs, int due) {
     const std::string call =
         describe(form.name, {inputs[0], inputs[1], inputs[2], inputs[3], static_cast<double>(due)});
-    const auto ref = [&](const Inputs& in) {
-        return form.reference(in[0], in[1], in[2], in[3], due);
+    const auto ref = [&](const Inputs& arguments) {
+        return form.reference(arguments[0], arguments[1], arguments[2], arguments[3], due);
     };
     const quad expected = ref(inputs);
     double got = 0;
@@ -392,12 +392,12 @@ void check_rate(Tally& tally, double nper, double pmt, double pv, int due,
         exists && static_cast<double>(expected) > -1 && fits_double(expected);
     double got = 0;
     try {
-        const RateSearch found = solve_rate(nper, pmt, pv, 0, due);
-        got = found.rate;
+        const RateSearch search = solve_rate(nper, pmt, pv, 0, due);
+        got = search.rate;
         if (evaluations != nullptr) {
-            evaluations->total += found.evaluations;
+            evaluations->total += search.evaluations;
             evaluations->solved += 1;
-            evaluations->most = std::max(evaluations->most, found.evaluations);
+            evaluations->most = std::max(evaluations->most, search.evaluations);
         }
     } catch (const RuntimeError& e) {
         if (e.kind() != ErrorKind::InvalidArgument) {

@@ -19,7 +19,7 @@ inline std::string swap_separators(std::string text) {
 }
 
 // A text written with en_US separators, in the given convention.
-inline std::string in(const Separators& separators, const std::string& en_us_text) {
+inline std::string with_separators(const Separators& separators, const std::string& en_us_text) {
     return separators == pt_br_separators ? swap_separators(en_us_text) : en_us_text;
 }
 

@@ -27,8 +27,8 @@
 #include "ui/command_line.h"
 #include "ui/contract_window.h"
 #include "ui/controls.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
-#include "ui/system.h"
 #endif
 
 namespace vantelo {
@@ -62,7 +62,7 @@ struct Host {
     const Separators& separators() const { return host.locale.separators; }
     // A number written with en_US separators, in the locale's.
     QString number(const char* en_us) const {
-        return QString::fromStdString(test_support::in(separators(), en_us));
+        return QString::fromStdString(test_support::with_separators(separators(), en_us));
     }
     QString date(int y, unsigned m, unsigned d) const {
         return QString::fromStdString(format_date(

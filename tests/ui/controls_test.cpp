@@ -93,13 +93,9 @@ private slots:
         QCOMPARE(widget->font().bold(), bold);
         QVERIFY(!widget->font().italic() && !widget->font().underline() &&
                 !widget->font().strikeOut());
-#ifdef Q_OS_WIN
-        // Windows has the face itself, or its scalable twin.
+        // The face the platform asks for is installed and is the one drawn: on Windows the
+        // face itself or its scalable twin, on Linux the stand-in with its metrics.
         QCOMPARE(QFontInfo(widget->font()).family(), windowFaceFamily());
-#else
-        // Liberation Sans stands in for the missing face, with its metrics.
-        QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
-#endif
 
         QVERIFY(showActive(h.window));
         h.window.resize(700, 520);

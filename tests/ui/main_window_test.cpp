@@ -25,7 +25,7 @@
 #include "procedures/help.h"
 #include "tests/support/box_closer.h"
 #include "tests/ui/window_harness.h"
-#include "ui/system.h"
+#include "ui/host.h"
 #endif
 
 namespace vantelo {

@@ -16,7 +16,7 @@
 #include "calc/table.h"
 #include "tests/support/box_closer.h"
 #include "tests/ui/window_harness.h"
-#include "ui/system.h"
+#include "ui/host.h"
 #endif
 
 namespace vantelo {
@@ -60,13 +60,13 @@ public:
     }
     // The events about the widget named so, of the type.
     static QList<HeardEvent> about(const QString& object, QAccessible::Event type) {
-        QList<HeardEvent> found;
+        QList<HeardEvent> matching;
         for (const HeardEvent& event : events()) {
             if (event.object == object && event.type == type) {
-                found << event;
+                matching << event;
             }
         }
-        return found;
+        return matching;
     }
 
 private:
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("Tabela"));
 
         auto number = [&](const char* en_us) {
-            return QString::fromStdString(test_support::in(separators, en_us));
+            return QString::fromStdString(test_support::with_separators(separators, en_us));
         };
         const QString words =
             QStringLiteral("Prestação %1. Total %2, juros %3, taxa anual %4 %")
@@ -150,7 +150,7 @@ private slots:
 
         auto* resultados = h.field(Control::Resultados);
         QCOMPARE(resultados->text(),
-                 QString::fromStdString(test_support::in(
+                 QString::fromStdString(test_support::with_separators(
                      separators, "Total=12,689.04****Juros=2,689.04****Taxa Anual=26.82%")));
         QAccessibleInterface* line = QAccessible::queryAccessibleInterface(resultados);
         QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Mais Resultados"));

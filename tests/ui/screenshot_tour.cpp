@@ -19,9 +19,9 @@
 #include "tests/support/conventions.h"
 #include "tests/support/dark_palette.h"
 #include "ui/contract_window.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ int main(int argc, char* argv[]) {
     press(vantelo::contractWindowKey);
     vantelo::ContractCheckWindow* contract = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<vantelo::ContractCheckWindow*>(widget)) {
-            contract = found;
+        if (auto* contractWindow = dynamic_cast<vantelo::ContractCheckWindow*>(widget)) {
+            contract = contractWindow;
         }
     }
     if (contract == nullptr || !QTest::qWaitForWindowActive(contract)) {
@@ -115,8 +115,9 @@ int main(int argc, char* argv[]) {
     }
     ok = save(contract, out.filePath(QStringLiteral("contract.png"))) && ok;
     contract->set_text(vantelo::ContractControl::Parcelas, "420");
-    contract->set_text(vantelo::ContractControl::Tarifas,
-                       vantelo::test_support::in(vantelo::separatorsOf(locale), "850.00"));
+    contract->set_text(
+        vantelo::ContractControl::Tarifas,
+        vantelo::test_support::with_separators(vantelo::separatorsOf(locale), "850.00"));
     contract->set_choice(vantelo::ContractControl::PagamentoTarifas, vantelo::choices::financiado);
     QTest::mouseClick(contract->control(vantelo::ContractControl::Calcular), Qt::LeftButton);
     ok = save(contract, out.filePath(QStringLiteral("contract-420.png"))) && ok;

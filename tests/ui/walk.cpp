@@ -14,9 +14,9 @@
 #include "tests/support/conventions.h"
 #include "tests/support/patience.h"
 #include "tests/ui/walk_checks.h"
+#include "ui/host.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/system.h"
 
 namespace vantelo::walk {
 namespace {

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "calc/picture.h"
+#include "procedures/modes.h"
 #include "ui/main_window.h"
 
 namespace vantelo::walk {
@@ -19,7 +21,6 @@ namespace {
 using enum Control;
 
 constexpr Control textBoxes[] = {Financiamento, Juros, Meses, Prestação, Resultados};
-constexpr Control options[] = {Option1, Option2, Option3, Option4};
 constexpr Control buttons[] = {Calcular, Tabela, Limpar, Ajuda, Sair};
 
 std::size_t slot(Control textBox) {
@@ -36,29 +37,33 @@ QString name(Control control) {
     return QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
 }
 
-// How the program writes each data field: by its picture when the field loses the focus,
-// and by the result's picture when Calcular solves for it in its mode.
+// The picture each data field is written by when it loses the focus; none: leaving the
+// field runs nothing.
+const std::pair<Control, const Picture*> leavingPictures[] = {
+    {Financiamento, &pictures::amount},
+    {Juros, &pictures::rate},
+    {Meses, nullptr},
+    {Prestação, &pictures::amount},
+};
+
+// How the program writes a data field: by its picture when the field loses the focus, and
+// by the result's picture when Calcular solves for it in its mode.
 struct FieldPictures {
-    Control field;
     const Picture* leaving; // none: leaving the field runs nothing
-    const Picture* result;
-    Control mode;
+    const Mode* solvedIn;
 };
 
-const FieldPictures fieldPictures[] = {
-    {Financiamento, &pictures::amount, &pictures::amount, Option1},
-    {Juros, &pictures::rate, &pictures::plain, Option2},
-    {Meses, nullptr, &pictures::plain, Option3},
-    {Prestação, &pictures::amount, &pictures::plain, Option4},
-};
-
-const FieldPictures* picturesOf(Control field) {
-    for (const FieldPictures& entry : fieldPictures) {
-        if (entry.field == field) {
-            return &entry;
+std::optional<FieldPictures> picturesOf(Control field) {
+    for (const auto& [leavingField, leaving] : leavingPictures) {
+        if (leavingField == field) {
+            for (const Mode& mode : modes) {
+                if (mode.solved == field) {
+                    return FieldPictures{leaving, &mode};
+                }
+            }
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // A picture's form of a finite number: a text that reads as a number which the picture
@@ -256,9 +261,9 @@ std::optional<Control> Observer::controlOf(const QWidget* widget) const {
 }
 
 Control Observer::checkedMode() const {
-    for (const Control option : options) {
-        if (window_.is_checked(option)) {
-            return option;
+    for (const Mode& mode : modes) {
+        if (window_.is_checked(mode.option)) {
+            return mode.option;
         }
     }
     return Vantelo;
@@ -314,9 +319,9 @@ std::optional<QString> Observer::writtenTextNoForm() {
         bool formed = false;
         if (write->field == Resultados) {
             formed = write->text == clock || isSummary(write->text, separators_);
-        } else if (const FieldPictures* p = picturesOf(write->field)) {
+        } else if (const std::optional<FieldPictures> p = picturesOf(write->field)) {
             formed = (p->leaving != nullptr && isForm(write->text, *p->leaving, separators_)) ||
-                     isForm(write->text, *p->result, separators_);
+                     isForm(write->text, *p->solvedIn->result, separators_);
         }
         if (!formed) {
             return QStringLiteral("\"%1\" into %2").arg(write->text, name(write->field));
@@ -344,13 +349,13 @@ std::optional<QString> Observer::writtenByNoProcedure() {
             // exibirResultados from Calcular_Click, or the date from Limpar_Click.
             fromProcedure = (inRun(i, Calcular) && isSummary(write->text, separators_)) ||
                             (inRun(i, Limpar) && write->text == clock);
-        } else if (const FieldPictures* p = picturesOf(write->field)) {
+        } else if (const std::optional<FieldPictures> p = picturesOf(write->field)) {
             // Limpar_Click clearing it, Calcular_Click's result in its mode, or the field's
             // own focus-loss procedure as the focus leaves it.
             const FocusMoved* next = nextFocusMove(i);
             fromProcedure = (write->text.isEmpty() && inRun(i, Limpar)) ||
-                            (inRun(i, Calcular) && write->mode == p->mode &&
-                             isForm(write->text, *p->result, separators_)) ||
+                            (inRun(i, Calcular) && write->mode == p->solvedIn->option &&
+                             isForm(write->text, *p->solvedIn->result, separators_)) ||
                             (p->leaving != nullptr &&
                              write->text == QString::fromStdString(p->leaving->format_text(
                                                 write->before.toStdString(), separators_)) &&
@@ -370,8 +375,8 @@ std::optional<QString> Observer::fieldLeftUnformatted() {
         if (moved == nullptr) {
             continue;
         }
-        const FieldPictures* p = picturesOf(moved->from);
-        if (p != nullptr && p->leaving != nullptr &&
+        const std::optional<FieldPictures> p = picturesOf(moved->from);
+        if (p && p->leaving != nullptr &&
             QString::fromStdString(p->leaving->format_text(moved->fromText.toStdString(),
                                                            separators_)) != moved->fromText) {
             return QStringLiteral("%1 was left for %2 holding \"%3\"")

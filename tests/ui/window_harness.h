@@ -175,7 +175,8 @@ inline void calculate(Harness& h, const Separators& separators = en_us_separator
     QTest::mouseClick(h.get(Control::Option4), Qt::LeftButton);
     fill(h, "10000", "2", "24");
     QTest::mouseClick(h.get(Control::Calcular), Qt::LeftButton);
-    QCOMPARE(h.textOf(Control::Prestação), QString::fromStdString(in(separators, "528.71")));
+    QCOMPARE(h.textOf(Control::Prestação),
+             QString::fromStdString(with_separators(separators, "528.71")));
 }
 
 // Runs the program's event loop until the last window closes; a watchdog ends it

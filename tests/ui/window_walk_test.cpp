@@ -8,8 +8,8 @@
 #ifndef Q_MOC_RUN
 #include "tests/support/patience.h"
 #include "tests/ui/walk.h"
+#include "ui/host.h"
 #include "ui/platform.h"
-#include "ui/system.h"
 #endif
 
 namespace vantelo::walk {

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the host supplies to the window: Qt's texts in the user's language, the locale's
+// separators and date forms, the date.
+
 #include <QDateTime>
 #include <QLibraryInfo>
 #include <QLocale>

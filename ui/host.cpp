@@ -1,4 +1,4 @@
-#include "ui/system.h"
+#include "ui/host.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

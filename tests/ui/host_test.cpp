@@ -14,14 +14,14 @@
 // moc cannot read the UTF-8 identifiers of the window's controls; it needs none of these.
 #ifndef Q_MOC_RUN
 #include "tests/ui/window_harness.h"
-#include "ui/system.h"
+#include "ui/host.h"
 #endif
 
 namespace vantelo {
 
 using namespace test_support;
 
-class SystemTest : public QObject {
+class HostTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,5 +116,5 @@ private:
 
 } // namespace vantelo
 
-QTEST_MAIN(vantelo::SystemTest)
-#include "system_test.moc"
+QTEST_MAIN(vantelo::HostTest)
+#include "host_test.moc"
