@@ -4,10 +4,21 @@
 set -euo pipefail
 
 missing=()
-for package in "$@"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == installed ]] || missing+=("$package")
-done
+find_missing() {
+    missing=()
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+        [[ "$status" == installed ]] || missing+=("$package")
+    done
+}
+find_missing "$@"
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+# One install at a time: CI runs two scripts side by side, and apt takes its package lists'
+# lock without waiting. What is missing is looked up again once the lock is ours.
+exec 9>"${TMPDIR:-/tmp}/vantelo-ensure-packages.lock"
+flock 9
+find_missing "$@"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing missing Debian packages: ${missing[*]}"
