@@ -12,18 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 checkout=$PWD
 
-scripts/ensure-packages.sh \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
-    cmake ninja-build perl python3 dpkg-dev qt6-base-dev qt6-base-dev-tools \
-    qt6-translations-l10n
-
 cache=${VANTELO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantelo}
 mkdir -p "$cache"
-
-# The host tools (moc, rcc, uic) must be the version of the source built here.
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-upstream=${host_version%%-*}
-upstream=${upstream%%+*}
 
 toolchain="$checkout/cmake/x86_64-w64-mingw32.cmake"
 configure_line=(
@@ -43,6 +33,17 @@ if [[ "${1:-}" == --configure-line ]]; then
     echo "${configure_line[*]}"
     exit 0
 fi
+
+scripts/ensure-packages.sh \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
+    cmake ninja-build perl python3 dpkg-dev qt6-base-dev qt6-base-dev-tools \
+    qt6-translations-l10n
+
+# The host tools (moc, rcc, uic) must be the version of the source built here.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+upstream=${host_version%%-*}
+upstream=${upstream%%+*}
+
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -1)
 key=$(printf '%s\n' "$host_version" "${configure_line[*]}" "$compiler_version" \
     "$(cat "$toolchain")" | sha256sum | cut -c1-12)
@@ -63,29 +64,36 @@ if [[ -f "$prefix/.complete" ]]; then
     exit 0
 fi
 
-# The source: Debian's qt6-base at the version of the host tools, patches applied. apt
-# fetches sources only where a deb-src entry exists: add one for the Debian archive that
-# is already configured, beside its deb entry.
+# The source: Debian's qt6-base at the version of the host tools, patches applied, fetched
+# once into the cache. apt fetches sources only where a deb-src entry exists. Where
+# apt-get cannot find the source, and only then, deb-src is added beside deb for the
+# Debian archive that is already configured: the one change this script makes to the
+# machine's APT sources, said in one line.
 source_dir="$cache/qt6-base-$host_version"
 if [[ ! -f "$source_dir/configure" ]]; then
     sudo_cmd=()
     [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
     fetch=$(mktemp -d "$cache/fetch.XXXXXX")
     chmod 755 "$fetch" # apt downloads as its own user where it can read
-    if ! (cd "$fetch" && apt-get source --download-only --print-uris "qt6-base=$host_version" \
-        >/dev/null 2>&1); then
+    if ! (cd "$fetch" && apt-get source --print-uris "qt6-base=$host_version" >/dev/null 2>&1); then
+        deb822=()
         for sources in /etc/apt/sources.list.d/*.sources; do
-            [[ -f "$sources" ]] || continue
-            if grep -q '^Types: deb$' "$sources" && grep -q '/debian/\?$' "$sources"; then
-                echo "Adding deb-src beside deb in $sources"
-                "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-            fi
+            [[ -f "$sources" ]] && grep -q '^Types: deb$' "$sources" &&
+                grep -q '/debian/\?$' "$sources" && deb822+=("$sources")
         done
-        if [[ -f /etc/apt/sources.list ]] && grep -q '^deb .*/debian' /etc/apt/sources.list &&
-            ! grep -q '^deb-src ' /etc/apt/sources.list; then
-            echo "Adding deb-src lines for the deb lines of /etc/apt/sources.list"
-            sed -n 's/^deb \(.*\/debian.*\)$/deb-src \1/p' /etc/apt/sources.list |
-                "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/vantelo-deb-src.list >/dev/null
+        list_lines=
+        if [[ -f /etc/apt/sources.list ]] && ! grep -q '^deb-src ' /etc/apt/sources.list; then
+            list_lines=$(sed -n 's/^deb \(.*\/debian.*\)$/deb-src \1/p' /etc/apt/sources.list)
+        fi
+        changed=("${deb822[@]}")
+        [[ -n "$list_lines" ]] && changed+=(/etc/apt/sources.list.d/vantelo-deb-src.list)
+        if ((${#changed[@]} > 0)); then
+            echo "apt-get cannot fetch qt6-base's source: adding deb-src beside deb in ${changed[*]}"
+            for sources in "${deb822[@]}"; do
+                "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+            done
+            [[ -z "$list_lines" ]] ||
+                "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/vantelo-deb-src.list <<<"$list_lines" >/dev/null
         fi
         "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
     fi

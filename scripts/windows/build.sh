@@ -3,16 +3,20 @@
 # from scripts/windows/build-qt.sh (about half an hour the first time, then cached),
 # GoogleTest from Debian's sources, Boost's headers from Debian's package.
 # Usage: scripts/windows/build.sh
-# Environment: VANTELO_WINDOWS_TESTS=OFF builds the program alone; VANTELO_JOBS, the
-# parallel jobs (default: one per core).
+# Environment: VANTELO_WINDOWS_QT, the Qt for Windows prefix when the caller has it already
+# (default: build-qt.sh's); VANTELO_WINDOWS_TESTS=OFF builds the program alone;
+# VANTELO_JOBS, the parallel jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/windows/common.sh
+source scripts/windows/common.sh
 
 scripts/ensure-packages.sh \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
     cmake ninja-build libboost-dev googletest wine64
 
-qt=$(scripts/windows/build-qt.sh | tail -1)
+windows_qt
+qt=$VANTELO_WINDOWS_QT
 cache=$(dirname "$qt")
 
 # GoogleTest, built from Debian's sources with the cross compiler.

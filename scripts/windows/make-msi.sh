@@ -3,7 +3,10 @@
 # VERSION: wixl's package with the installer's windows in Portuguese
 # (packaging/windows/installer_ui.py), its summary information in its code page, and the
 # same bytes from the same files on every run: the times it carries are SOURCE_DATE_EPOCH,
-# its package code is derived from its content, its product code from the version.
+# its package code is derived from its content, its product code from the version. The
+# files it holds are those that packaging/windows/vantelo.wxs.in lists (scripts/windows/
+# package.sh checks that they are the zip's); it writes vantelo.wxs, vantelo.ico and
+# installer-ui/ into STAGE.
 # Usage: scripts/windows/make-msi.sh STAGE VERSION OUTPUT.msi
 # Environment: SOURCE_DATE_EPOCH (required).
 set -euo pipefail
@@ -32,15 +35,6 @@ sed -e "s|@VERSION@|$version|g" -e "s|@MSI_VERSION@|$msi_version|g" \
     -e "s|@PRODUCT_CODE@|$product_code|g" \
     "$here/packaging/windows/vantelo.wxs.in" >"$stage/vantelo.wxs"
 cp "$here/packaging/windows/vantelo.ico" "$stage/"
-
-# The installer holds the same files as the zip.
-listed=$(sed -n 's|.*Source="Vantelo/\([^"]*\)".*|\1|p' "$stage/vantelo.wxs" | LC_ALL=C sort)
-present=$(cd "$stage/Vantelo" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-if [[ "$listed" != "$present" ]]; then
-    echo "The installer's files differ from the zip's:" >&2
-    diff <(echo "$listed") <(echo "$present") >&2 || true
-    exit 1
-fi
 
 # wixl and msibuild read the clock for the summary's times and the compound file's: both
 # run at the commit's time, frozen.

@@ -2,43 +2,40 @@
 # Makes what a person on Windows downloads, in build-windows/dist/:
 #   vantelo-VERSION-windows-x64.zip  the program in a folder, to unzip and run;
 #   vantelo-VERSION-windows-x64.msi  an installer for the current user, in Portuguese.
-# Both hold the program, the Qt it uses, the compiler's run-time, and the licences and
-# notices of all of them (AVISOS.txt and the folder licencas). VERSION is the project's
-# (CMakeLists.txt). The same commit gives the same bytes: every time they carry is
+# Both hold the program's folder: the program, the Qt it uses, the compiler's run-time, and
+# the licences and notices of all of them (AVISOS.txt and the folder licencas). The build's
+# install rules (packaging/windows/CMakeLists.txt) fill it; this script adds the notices
+# that are generated, strips the programs, checks that every DLL they need is there, and
+# checks that the installer holds the zip's files. VERSION is the project's, as the build
+# was configured with it. The same commit gives the same bytes: every time they carry is
 # SOURCE_DATE_EPOCH (by default the last commit's), nothing depends on the folder, the time
 # zone, the locale, the umask or the order in which a folder is listed.
 # Builds first (scripts/windows/build.sh; about half an hour the first time, for Qt).
 # Usage: scripts/windows/package.sh
-# Environment: SOURCE_DATE_EPOCH; VANTELO_WINDOWS_TESTS=OFF builds the program without its
-# tests (scripts/release.sh); VANTELO_JOBS, the build's parallel jobs.
+# Environment: SOURCE_DATE_EPOCH; VANTELO_WINDOWS_QT, the Qt for Windows prefix when the
+# caller has it already (default: scripts/windows/build-qt.sh's); VANTELO_WINDOWS_TESTS=OFF
+# builds the program without its tests (scripts/release.sh); VANTELO_JOBS, the build's
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/windows/common.sh
+source scripts/windows/common.sh
 
-scripts/ensure-packages.sh zip qt6-translations-l10n binutils-mingw-w64-x86-64 \
+scripts/ensure-packages.sh zip unzip qt6-translations-l10n binutils-mingw-w64-x86-64 \
     gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-fi
-export SOURCE_DATE_EPOCH
+source_date_epoch
+windows_qt
+qt=$VANTELO_WINDOWS_QT
 scripts/windows/build.sh
-qt=$(scripts/windows/build-qt.sh | tail -1)
-version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(windows_version)
 name="vantelo-$version-windows-x64"
 dist=build-windows/dist
 deploy=build-windows/deploy/Vantelo
 
-# The program, the Qt it uses (no image format, since its images are PNGs that Qt reads
-# itself), Qt's texts in Portuguese, and the compiler's run-time.
+# The program's folder as the build installs it, its programs and DLLs stripped.
 rm -rf "$deploy" "$dist"
-mkdir -p "$deploy/platforms" "$deploy/styles" "$deploy/translations" "$deploy/licencas" "$dist"
-cp build-windows/ui/vantelo.exe packaging/windows/qt.conf "$deploy/"
-cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$deploy/"
-cp "$qt/plugins/platforms/qwindows.dll" "$deploy/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$deploy/styles/"
-cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$deploy/translations/"
-for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$deploy/"
-done
+mkdir -p "$dist"
+cmake --install build-windows --prefix "$PWD/$deploy" >/dev/null
 x86_64-w64-mingw32-strip --strip-all "$deploy"/*.exe "$deploy"/*.dll "$deploy"/*/*.dll
 
 # Every DLL that a file of the folder imports is in the folder or is part of Windows.
@@ -59,17 +56,13 @@ if [[ -n "$missing" ]]; then
     exit 1
 fi
 
-# The licences and notices: Vantelo's (GPL-3.0), Qt's (LGPL-3.0) with the code from others
-# that Qt holds, the compiler run-time's (GPL-3.0 with the GCC Runtime Library Exception)
-# and winpthreads'; AVISOS.txt says which covers what, where each source comes from, Qt's
-# configure line, and that Qt's DLLs may be replaced.
+# The notices, beside the licences that the build installs (Vantelo's GPL-3.0, Qt's
+# LGPL-3.0, the compiler run-time's GCC Runtime Library Exception, winpthreads'): the
+# code from others that Qt holds, and AVISOS.txt, which says which licence covers what,
+# where each source comes from, Qt's configure line, and that Qt's DLLs may be replaced.
 qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_source="$(dirname "$qt")/qt6-base-$qt_source_version"
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
-cp LICENSE "$deploy/licencas/GPL-3.0.txt"
-cp /usr/share/common-licenses/LGPL-3 "$deploy/licencas/LGPL-3.0.txt"
-cp packaging/windows/licencas/GCC-RLE-3.1.txt packaging/windows/licencas/winpthreads.txt \
-    "$deploy/licencas/"
 /usr/bin/python3 packaging/windows/qt_notices.py "$qt_source" "$deploy/licencas/Qt-terceiros.txt"
 {
     printf '\xef\xbb\xbf' # UTF-8, as Notepad then reads it on every Windows 10
@@ -106,8 +99,17 @@ find "$deploy" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     find Vantelo -type f | LC_ALL=C sort | TZ=UTC zip -q -9 -X -D -@ "../dist/$name.zip"
 )
 
-# The installer holds the same files (make-msi.sh checks it).
 scripts/windows/make-msi.sh "$(dirname "$deploy")" "$version" "$dist/$name.msi"
+
+# The installer holds the same files as the zip: those its source lists are the zip's.
+listed=$(sed -n 's|.*Source="\(Vantelo/[^"]*\)".*|\1|p' "$(dirname "$deploy")/vantelo.wxs" |
+    LC_ALL=C sort)
+zipped=$(unzip -Z1 "$dist/$name.zip" | LC_ALL=C sort)
+if [[ "$listed" != "$zipped" ]]; then
+    echo "The installer's files differ from the zip's:" >&2
+    diff <(echo "$listed") <(echo "$zipped") >&2 || true
+    exit 1
+fi
 
 limit=$((10 * 1024 * 1024))
 for file in "$dist/$name.zip" "$dist/$name.msi"; do

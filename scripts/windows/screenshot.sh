@@ -7,15 +7,18 @@
 # Usage: scripts/windows/screenshot.sh [OUTPUT_DIR]   (default: build-windows/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/windows/common.sh
+source scripts/windows/common.sh
+source_date_epoch
 
 if [[ "${VANTELO_IN_WINE:-}" != 1 ]]; then
     out=$(realpath -m "${1:-build-windows/screenshots}")
-    scripts/ensure-packages.sh wine64 fonts-wine locales xvfb xauth openbox xdotool imagemagick
+    scripts/ensure-packages.sh "${wine_packages[@]}" imagemagick
+    windows_qt
     scripts/windows/package.sh >/dev/null
-    qt=$(scripts/windows/build-qt.sh | tail -1)
     mkdir -p "$out"
-    VANTELO_IN_WINE=1 LC_ALL=pt_BR.UTF-8 exec scripts/with-xvfb.sh --wm \
-        scripts/windows/with-wine.sh "$qt" "$0" "$out"
+    VANTELO_IN_WINE=1 LC_ALL=pt_BR.UTF-8 under_wine "$0" "$out"
+    exit
 fi
 
 out=$1
@@ -31,10 +34,7 @@ shot() {
     echo "$out/$1.png"
 }
 for scale in 100 150; do
-    dpi=$((96 * scale / 100))
-    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-        >/dev/null 2>&1
-    "$VANTELO_WINESERVER" -w
+    wine_scale "$scale"
     "$wine" "$program" &
     pid=$!
     window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
@@ -89,13 +89,11 @@ done
 # --- The installer's windows, at 100 % ---
 # What it installs and where, the progress, the end that opens Vantelo; opened again on the
 # same version, repair or remove, then cancelled; an older version, refused.
-"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-"$VANTELO_WINESERVER" -w
-msi=$(ls "$PWD"/build-windows/dist/vantelo-*-windows-x64.msi)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-version=$(sed -n 's/^project(vantelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+wine_scale 100
+version=$(windows_version)
+msi=$PWD/build-windows/dist/vantelo-$version-windows-x64.msi
 installer() {
-    "$wine" msiexec /i "Z:${1//\//\\}" >/dev/null 2>&1 &
+    "$wine" msiexec /i "$(winepath_of "$1")" >/dev/null 2>&1 &
     installer_pid=$!
     scripts/windows/window-of.sh '^Instalação do Vantelo$' >/dev/null
 }
@@ -153,5 +151,5 @@ shot installer-8-versao-mais-nova-cancelado
 key Return
 wait "$installer_pid" || true
 rm -rf "$older"
-"$wine" msiexec /x "Z:${msi//\//\\}" /qn >/dev/null 2>&1 || true
+"$wine" msiexec /x "$(winepath_of "$msi")" /qn >/dev/null 2>&1 || true
 "$VANTELO_WINESERVER" -w

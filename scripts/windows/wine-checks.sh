@@ -8,26 +8,24 @@ dist=$1
 version=$2
 wine=$VANTELO_WINE
 here=$(dirname "$0")
+# shellcheck source=scripts/windows/common.sh
+source "$here/common.sh"
 logs=$VANTELO_TEST_LOGS
 failures=0
-winepath_of() {
-    local path
-    path=$(realpath "$1")
-    echo "Z:${path//\//\\}"
-}
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
 # --- Unit and window tests ---
-# ctest runs every test program under Wine; the window tests give themselves en_US and
-# pt_BR, the unit tests run in pt_BR and again in en_US. The window tests write their logs
-# beside them (tests/ui/CMakeLists.txt).
+# ctest runs every test under Wine, each GoogleTest case on its own, listed by its program
+# under Wine first (tests/CMakeLists.txt); the window tests give themselves en_US and
+# pt_BR, the unit tests run in pt_BR and again in en_US (selected by their programs'
+# labels). The window tests write their logs beside them (tests/ui/CMakeLists.txt).
 rm -f build-windows/tests/ui/*.log
 for locale in pt_BR.UTF-8 en_US.UTF-8; do
     selection=()
-    [[ $locale == en_US.UTF-8 ]] && selection=(-R '^(calc|procedures|accuracy)_tests$')
+    [[ $locale == en_US.UTF-8 ]] && selection=(-L '^(calc|procedures|accuracy)_tests$')
     log="$logs/ctest-$locale.log"
     if ! LC_ALL=$locale ctest --test-dir build-windows -V "${selection[@]}" >"$log" 2>&1; then
         grep -E "\[  FAILED  \]|tests failed" "$log" >&2 || true
@@ -35,9 +33,9 @@ for locale in pt_BR.UTF-8 en_US.UTF-8; do
         fail "tests under Wine in $locale (log: $log)"
     fi
     echo "Tests under Wine, LC_ALL=$locale:"
-    # GoogleTest's closing line for each unit test program.
-    sed -n -E 's/^[0-9]+: Test command: .*\/([a-z_]+_tests)\.exe"?$/  \1/p; s/^[0-9]+: (\[  PASSED  \] .*)$/    \1/p' \
-        "$log" | grep -B1 -F '[  PASSED  ]' | grep -v -- '^--$' || true
+    # The GoogleTest cases of each unit test program: ctest's summary of their labels.
+    sed -n '/^Label Time Summary:/,/^$/s/^\([a-z_]*_tests\) *= .*(\([0-9]*\) tests\?)$/  \1: \2 cases/p' \
+        "$log"
     if [[ $locale == pt_BR.UTF-8 ]]; then
         # Qt Test's closing line for each window test, with what it skipped and why.
         for qt_log in build-windows/tests/ui/*.log; do
@@ -53,9 +51,7 @@ done
 # 150 and 200 % scale: a virtual desktop of Wine's that size in pixels at the scale's DPI.
 boxes_test=$(winepath_of build-windows/tests/ui/message_box_tests.exe)
 for scale in 100 150 200; do
-    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-        /d $((96 * scale / 100)) /f >/dev/null 2>&1
-    "$VANTELO_WINESERVER" -w
+    wine_scale "$scale"
     log="$logs/message_boxes_at_$scale.log"
     rm -f "$log"
     "$wine" explorer "/desktop=boxes$scale,$((800 * scale / 100))x$((600 * scale / 100))" \
@@ -68,8 +64,7 @@ for scale in 100 150 200; do
         fail "the boxes at $scale % under Wine (log: $log)"
     fi
 done
-"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-"$VANTELO_WINESERVER" -w
+wine_scale 100
 
 # --- The command line ---
 # Answered on standard output and error without a window; the arguments read as Windows
@@ -217,10 +212,11 @@ if registry | grep -i -q 'vantelo'; then
 fi
 echo "The uninstall left no file, folder or registry entry of the program."
 
-# --- Rebuild, upgrade and downgrade ---
-# Installers for the test, made from the same program folder as the release's: one of a
-# lower version, and the same version made again. Each install is silent; the list of
-# installed programs must hold one Vantelo after each, of the version expected.
+# --- Upgrade, repair and downgrade ---
+# An installer of a lower version for the test, made from the same program folder as the
+# release's. Each install is silent; the list of installed programs must hold one Vantelo
+# after each, of the version expected. (That the installer made again from the same files
+# is the same bytes, scripts/check-reproducible.sh shows, in other surroundings too.)
 installed_list() { "$wine" uninstaller --list 2>/dev/null | tr -d '\r' | grep -i vantelo || true; }
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
 # expect_installed STEP PACKAGE: one entry, the package's product code
@@ -233,16 +229,12 @@ expect_installed() {
         fail "$1: the installed programs are not one Vantelo of $(basename "$2")"
 }
 test_msis=$(mktemp -d)
-# The time that package.sh gave the release's installer, for the same bytes.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+source_date_epoch
 major=${version%%.*}
 lower="$((major > 0 ? major - 1 : 0)).9"
 [[ $major -gt 0 ]] || lower=0.0.1
 cp -a "$(dirname "$dist")/../deploy" "$test_msis/stage"
 bash "$here/make-msi.sh" "$test_msis/stage" "$lower" "$test_msis/lower.msi" >/dev/null
-bash "$here/make-msi.sh" "$test_msis/stage" "$version" "$test_msis/rebuilt.msi" >/dev/null
-cmp -s "$test_msis/rebuilt.msi" "$dist.msi" ||
-    fail "the installer made again from the same files is not the same bytes"
 installed_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Vantelo"
 msi() { "$wine" msiexec "$1" "$(winepath_of "$2")" /qn >>"$logs/msi-versions.log" 2>&1; }
 
@@ -256,11 +248,11 @@ expect_installed "Upgraded from $lower to $version" "$dist.msi"
 cmp -s "$installed_dir/vantelo.exe" "$(dirname "$dist")/../deploy/Vantelo/vantelo.exe" ||
     fail "after the upgrade, the installed vantelo.exe is not version $version's"
 
-# A rebuild of the same version repairs in place: a file lost from the folder comes back.
+# The same version installed again repairs in place: a file lost from the folder comes back.
 rm -f "$installed_dir/vantelo.exe" "$installed_dir/licencas/GPL-3.0.txt"
-msi /i "$test_msis/rebuilt.msi" || fail "installing the rebuilt $version again exited with $?"
+msi /i "$dist.msi" || fail "installing $version again exited with $?"
 "$VANTELO_WINESERVER" -w
-expect_installed "The rebuilt $version installed over $version" "$dist.msi"
+expect_installed "$version installed again over $version" "$dist.msi"
 [[ -f "$installed_dir/vantelo.exe" && -f "$installed_dir/licencas/GPL-3.0.txt" ]] ||
     fail "installing $version again did not put back its lost files"
 

@@ -6,7 +6,8 @@
 # Usage: scripts/windows/with-wine.sh QT_PREFIX COMMAND [ARG...]
 # Environment: VANTELO_WINEPREFIX (default: a new prefix, removed after the command).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/windows/common.sh
+source "$(dirname "$0")/common.sh"
 qt=$1
 shift
 
@@ -44,8 +45,9 @@ for locale in pt_BR en_US; do
 done
 export LC_ALL=${LC_ALL:-pt_BR.UTF-8}
 
-windows_path() { echo "Z:${1//\//\\}"; }
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+WINEPATH="$(winepath_of "$qt/bin");$(winepath_of "$gcc_runtime")"
+WINEPATH+=";$(winepath_of /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH
 export VANTELO_WINE=$wine VANTELO_WINESERVER=$wineserver
 "$@"
