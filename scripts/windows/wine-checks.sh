@@ -23,6 +23,12 @@ fail() {
 # pt_BR, the unit tests run in pt_BR and again in en_US (selected by their programs'
 # labels). The window tests write their logs beside them (tests/ui/CMakeLists.txt).
 rm -f build-windows/tests/ui/*.log
+# Each case is a Wine process of its own. Wine's server is kept running for them, with
+# Wine's services started before ctest: a case then starts in a fraction of a second, where
+# one that started the server itself would wait for it, and the services it starts would
+# hold the case's output open, so that ctest waits for them too.
+"$VANTELO_WINESERVER" -p
+"$wine" cmd /c exit >/dev/null 2>&1 </dev/null
 for locale in pt_BR.UTF-8 en_US.UTF-8; do
     selection=()
     [[ $locale == en_US.UTF-8 ]] && selection=(-L '^(calc|procedures|accuracy)_tests$')
@@ -45,6 +51,8 @@ for locale in pt_BR.UTF-8 en_US.UTF-8; do
     fi
     grep -E "% tests passed|tests failed out of" "$log" | sed 's/^/  /'
 done
+"$VANTELO_WINESERVER" -k || true
+"$VANTELO_WINESERVER" -w
 
 # --- The boxes on the smallest screen ---
 # Every failure sentence read whole in a box on a screen of 800×600 logical pixels at 100,
