@@ -29,15 +29,35 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
 fi
 
 mkdir -p "$build"/artifacts
-for target in "${targets[@]}"; do
+# run_target TARGET: the target over its seeds, its output in its log, its exit status in a
+# file beside it.
+run_target() {
+    local target=$1 seeds status=0
     seeds=$(find fuzz/corpus/"$target" -type f | LC_ALL=C sort | paste -sd, -)
-    log=$build/$target-seeds.log
-    if ! "${fixed_addresses[@]}" "$build"/fuzz/"${target}"_fuzzer -seed=1 -runs="$runs" \
+    "${fixed_addresses[@]}" "$build"/fuzz/"${target}"_fuzzer -seed=1 -runs="$runs" \
         -use_cmp=0 -timeout=10 -artifact_prefix="$build"/artifacts/"$target"- \
-        -seed_inputs="$seeds" >"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        echo "fuzz target $target failed; the input is in $build/artifacts/" >&2
-        exit 1
-    fi
-    echo "fuzz target $target: $runs inputs from its seeds, no failure"
+        -seed_inputs="$seeds" >"$build/$target-seeds.log" 2>&1 || status=$?
+    echo "$status" >"$build/$target-seeds.status"
+}
+
+# One target a core at a time; each is a single process and its inputs do not depend on
+# what runs beside it.
+for target in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= $(nproc))); do
+        wait -n
+    done
+    run_target "$target" &
 done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+    if [[ $(cat "$build/$target-seeds.status") != 0 ]]; then
+        tail -n 40 "$build/$target-seeds.log" >&2
+        echo "fuzz target $target failed; the input is in $build/artifacts/" >&2
+        failed=1
+    else
+        echo "fuzz target $target: $runs inputs from its seeds, no failure"
+    fi
+done
+exit "$failed"
