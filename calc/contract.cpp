@@ -88,6 +88,10 @@ void validate(const ContractTerms& t) {
         invalid("contract: the first instalment falls due before the contract",
                 Cause::FirstDueBeforeContract);
     }
+    if (!valid_date(add_months(t.first_due, t.instalments - 1))) {
+        invalid("contract: the last instalment falls due after 31/12/9999",
+                Cause::DueBeyondCalendar);
+    }
     if (t.fees.cents < 0) {
         invalid("contract: fees below 0", Cause::FeesNegative);
     }
@@ -96,7 +100,13 @@ void validate(const ContractTerms& t) {
         invalid("contract: insurance below 0", Cause::InsuranceNegative);
     }
     within_range(t.insurance.cents, "the insurance");
-    if (t.iof.mode == IofMode::Computed) {
+    if (t.iof.mode == IofMode::Stated) {
+        if (t.iof.stated_cents < 0) {
+            invalid("contract: the stated IOF is below 0", Cause::IofNegative);
+        }
+        within_range(t.iof.stated_cents, "the stated IOF");
+    }
+    if (t.iof.mode != IofMode::None) {
         const IofRates& r = t.iof.rates;
         // Below 50 % in all, financed IOF has one least fixed point and it is found in a few
         // steps (see financed_iof).
@@ -272,9 +282,10 @@ std::int64_t to_cents(double reais) {
 ContractPlan plan_contract(const ContractTerms& t) {
     validate(t);
     const Shape s = shape_of(t);
+    const bool has_iof = t.iof.mode != IofMode::None;
     const bool computed_iof = t.iof.mode == IofMode::Computed;
     const double rate = computed_iof ? iof_rate(t.iof.rates, s) : 0.0;
-    const bool iof_financed = computed_iof && t.iof.payment == CostPayment::Financed;
+    const bool iof_financed = has_iof && t.iof.payment == CostPayment::Financed;
 
     ContractPlan plan;
     plan.iof_rate = rate;
@@ -287,14 +298,17 @@ ContractPlan plan_contract(const ContractTerms& t) {
         plan.released_cents = t.amount_cents;
         const std::int64_t base =
             within_range(t.amount_cents + financed_costs, "the amount financed");
-        plan.iof_cents = !computed_iof  ? 0
-                         : iof_financed ? financed_iof(base, rate)
-                                        : cents(as_double(base) * rate, "the IOF");
+        plan.iof_cents = !has_iof        ? 0
+                         : !computed_iof ? t.iof.stated_cents
+                         : iof_financed  ? financed_iof(base, rate)
+                                         : cents(as_double(base) * rate, "the IOF");
         plan.financed_cents =
             within_range(base + (iof_financed ? plan.iof_cents : 0), "the amount financed");
     } else {
         plan.financed_cents = t.amount_cents;
-        plan.iof_cents = computed_iof ? cents(as_double(t.amount_cents) * rate, "the IOF") : 0;
+        plan.iof_cents = !has_iof        ? 0
+                         : !computed_iof ? t.iof.stated_cents
+                                         : cents(as_double(t.amount_cents) * rate, "the IOF");
         plan.released_cents = t.amount_cents - financed_costs - (iof_financed ? plan.iof_cents : 0);
         if (plan.released_cents <= 0) {
             invalid("contract: the financed costs use up the amount financed",
@@ -304,7 +318,7 @@ ContractPlan plan_contract(const ContractTerms& t) {
     plan.paid_at_signing_cents =
         (t.fees.payment == CostPayment::AtSigning ? t.fees.cents : 0) +
         (t.insurance.payment == CostPayment::AtSigning ? t.insurance.cents : 0) +
-        (computed_iof && !iof_financed ? plan.iof_cents : 0);
+        (has_iof && !iof_financed ? plan.iof_cents : 0);
     within_range(plan.paid_at_signing_cents, "the costs paid at signing");
     plan.received_cents = plan.released_cents - plan.paid_at_signing_cents;
 
@@ -358,7 +372,7 @@ ContractPlan plan_contract(const ContractTerms& t) {
         plan.totals.interest_cents + plan.capitalised_interest_cents, "the total interest");
     plan.total_paid_cents =
         within_range(plan.totals.instalments_cents + plan.paid_at_signing_cents, "the total paid");
-    if (computed_iof) {
+    if (has_iof) {
         spread_iof(plan, s, t.iof.rates);
     }
     plan.totals.iof_cents = plan.iof_cents;

@@ -26,6 +26,8 @@
 //   period's. A first instalment due on the contract date is an Entrada: it accrues nothing.
 //   The Price instalment is the level one that repays the amount financed under exactly these
 //   periods: A·(1+i)^(first period)/(1 + a(n − 1)), with a(m) = (1 − (1+i)^−m)/i.
+// - IOF stated in reais (as contracts print it) is taken as it is, financed or paid at
+//   signing; its rows' parts are spread as a computed IOF's would be, by the rates given.
 // - IOF (computed): the additional rate on the whole amount financed, plus the daily rate on
 //   each instalment's amortisation for the days from the contract to its due date, at most
 //   max_days. The amortisations are the plan's before rounding to cents, shares of the amount
@@ -94,12 +96,14 @@ inline const IofRates individual_iof_rates{};
 enum class IofMode {
     None,     // no IOF in this contract
     Computed, // from the rates, paid as `payment` says
+    Stated,   // the amount in reais that the contract states, paid as `payment` says
 };
 
 struct IofTerms {
     IofMode mode = IofMode::Computed;
     IofRates rates = individual_iof_rates;
     CostPayment payment = CostPayment::Financed;
+    std::int64_t stated_cents = 0; // with IofMode::Stated: the IOF as the contract states it
 
     bool operator==(const IofTerms&) const = default;
 };
@@ -164,7 +168,7 @@ struct ContractPlan {
     std::int64_t total_paid_cents = 0;           // the instalments + paid at signing
 
     // The IOF's rate on the amount financed for this plan's shape (additional + daily·days,
-    // weighted by the amortisations); 0 with IofMode::None.
+    // weighted by the amortisations); 0 unless the IOF is computed.
     double iof_rate = 0.0;
 };
 

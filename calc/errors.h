@@ -37,6 +37,10 @@ enum class Cause {
     NothingReleased,               // the financed costs use up the valor financiado
     ContractBeyondRange,           // a figure of the contract beyond R$ 10 trilhões
     StatedCetOutOfRange,           // a stated CET not finite or at or below −100 %
+    IofNegative,                   // the IOF stated in reais below 0,00
+    InstalmentBelowOneCent,        // an instalment (SAC: an amortisation) below R$ 0,01
+    DueBeyondCalendar,             // the last instalment due after 31/12/9999
+    CarenciaBeyondRange,           // a carência's interest beyond R$ 10 trilhões
     // The CET.
     CetNothingReceived, // nothing received at the contract date (an Entrada netted off)
     CetNotRepaid,       // the instalments add up to less than what is received

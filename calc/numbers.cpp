@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -54,85 +55,87 @@ ParseStatus out_of_range_kind(std::string_view mantissa_digits, std::size_t inte
 
 } // namespace
 
+std::optional<DecimalDigits> read_decimal_digits(std::string_view text,
+                                                 const Separators& separators) {
+    DecimalDigits read;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        read.negative = text[i] == '-';
+        ++i;
+    }
+    // Integer part; a group separator must be followed by exactly three digits, and the
+    // first group has one to three.
+    const bool space_groups = group_accepts_space(separators.group);
+    std::size_t digits_in_group = 0;
+    bool grouped = false;
+    while (i < text.size()) {
+        if (is_digit(text[i])) {
+            read.integer.push_back(text[i]);
+            ++digits_in_group;
+            ++i;
+            continue;
+        }
+        std::size_t separator_size = 0;
+        if (starts_with_at(text, i, separators.group)) {
+            separator_size = separators.group.size();
+        } else if (space_groups && text[i] == ' ') {
+            separator_size = 1;
+        }
+        if (separator_size == 0 || starts_with_at(text, i, separators.decimal)) {
+            break;
+        }
+        const bool first_group_ok =
+            grouped ? digits_in_group == 3 : digits_in_group >= 1 && digits_in_group <= 3;
+        if (!first_group_ok) {
+            return std::nullopt;
+        }
+        grouped = true;
+        digits_in_group = 0;
+        i += separator_size;
+    }
+    if (grouped && digits_in_group != 3) {
+        return std::nullopt;
+    }
+    if (starts_with_at(text, i, separators.decimal)) {
+        i += separators.decimal.size();
+        read.decimal_separator = true;
+        while (i < text.size() && is_digit(text[i])) {
+            read.fraction.push_back(text[i]);
+            ++i;
+        }
+    }
+    if (read.integer.empty() && read.fraction.empty()) {
+        return std::nullopt;
+    }
+    read.end = i;
+    return read;
+}
+
+std::string_view without_blanks_around(std::string_view text) noexcept {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 ParseResult parse_number(std::string_view text, const Separators& separators) noexcept {
     const ParseResult not_a_number{ParseStatus::NotANumber, 0.0};
     try {
-        while (!text.empty() && is_blank(text.front())) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && is_blank(text.back())) {
-            text.remove_suffix(1);
-        }
-
-        // Normalised to what from_chars reads: [-]digits[.digits][e[-]digits].
-        std::string normal;
-        normal.reserve(text.size());
-        std::size_t i = 0;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-            negative = text[i] == '-';
-            ++i;
-        }
-
-        // Integer part; a group separator must be followed by exactly three digits, and
-        // the first group has one to three.
-        const bool space_groups = group_accepts_space(separators.group);
-        std::size_t integer_digits = 0;
-        std::size_t digits_in_group = 0;
-        bool grouped = false;
-        while (i < text.size()) {
-            if (is_digit(text[i])) {
-                normal.push_back(text[i]);
-                ++integer_digits;
-                ++digits_in_group;
-                ++i;
-                continue;
-            }
-            std::size_t separator_size = 0;
-            if (starts_with_at(text, i, separators.group)) {
-                separator_size = separators.group.size();
-            } else if (space_groups && text[i] == ' ') {
-                separator_size = 1;
-            }
-            if (separator_size == 0 || starts_with_at(text, i, separators.decimal)) {
-                break;
-            }
-            const bool first_group_ok =
-                grouped ? digits_in_group == 3 : digits_in_group >= 1 && digits_in_group <= 3;
-            if (!first_group_ok) {
-                return not_a_number;
-            }
-            grouped = true;
-            digits_in_group = 0;
-            i += separator_size;
-        }
-        if (grouped && digits_in_group != 3) {
+        text = without_blanks_around(text);
+        const std::optional<DecimalDigits> digits = read_decimal_digits(text, separators);
+        if (!digits) {
             return not_a_number;
         }
-
-        std::size_t fraction_digits = 0;
-        if (starts_with_at(text, i, separators.decimal)) {
-            i += separators.decimal.size();
-            normal.push_back('.');
-            while (i < text.size() && is_digit(text[i])) {
-                normal.push_back(text[i]);
-                ++fraction_digits;
-                ++i;
-            }
+        // Normalised to what from_chars reads: digits[.digits][e[-]digits].
+        std::string normal = digits->integer;
+        if (digits->decimal_separator) {
+            normal += '.' + digits->fraction;
         }
-        if (integer_digits + fraction_digits == 0) {
-            return not_a_number;
-        }
-        const std::string mantissa_digits = [&] {
-            std::string digits;
-            for (char c : normal) {
-                if (is_digit(c)) {
-                    digits.push_back(c);
-                }
-            }
-            return digits;
-        }();
-
+        const std::string mantissa_digits = digits->integer + digits->fraction;
+        std::size_t i = digits->end;
         std::string exponent;
         if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
             ++i;
@@ -160,7 +163,7 @@ ParseResult parse_number(std::string_view text, const Separators& separators) no
         const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(),
                                                   value, std::chars_format::general);
         if (error == std::errc::result_out_of_range) {
-            if (out_of_range_kind(mantissa_digits, integer_digits, exponent) ==
+            if (out_of_range_kind(mantissa_digits, digits->integer.size(), exponent) ==
                 ParseStatus::OutOfRange) {
                 return {ParseStatus::OutOfRange, 0.0};
             }
@@ -168,7 +171,7 @@ ParseResult parse_number(std::string_view text, const Separators& separators) no
         } else if (error != std::errc{} || end != normal.data() + normal.size()) {
             return not_a_number;
         }
-        return {ParseStatus::Ok, negative ? -value : value};
+        return {ParseStatus::Ok, digits->negative ? -value : value};
     } catch (...) { // std::bad_alloc from the buffer
         return not_a_number;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,23 @@ struct ParseResult {
 // sign or separator, "inf" and "nan". A value beyond the range of a double gives
 // OutOfRange; one too small to represent reads as zero. Never throws.
 ParseResult parse_number(std::string_view text, const Separators& separators) noexcept;
+
+// The digits of a decimal number at the start of a text, as parse_number reads them: an
+// optional sign, the integer part with its groups checked and removed, and the digits after
+// the decimal separator; `end` is where reading stopped (an exponent, a unit or the end).
+// Nothing where the text does not start with such a number. Blanks are not skipped.
+struct DecimalDigits {
+    bool negative = false;
+    std::string integer;
+    bool decimal_separator = false; // written, with or without digits after it
+    std::string fraction;
+    std::size_t end = 0;
+};
+std::optional<DecimalDigits> read_decimal_digits(std::string_view text,
+                                                 const Separators& separators);
+
+// The text without the blanks (spaces and tabs) around it.
+std::string_view without_blanks_around(std::string_view text) noexcept;
 
 // The numeric test: true exactly when parse_number gives Ok.
 bool is_numeric(std::string_view text, const Separators& separators) noexcept;

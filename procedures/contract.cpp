@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/money.h"
 #include "calc/picture.h"
 
 namespace vantelo {
@@ -44,25 +45,8 @@ void trapped(ContractWindow& window, Command&& command) noexcept {
 
 // --- Numbers and dates as the user reads them ---
 
-// Whole cents, exactly: digit groups and two decimals (1.234,56).
 std::string money(std::int64_t cents, const Separators& s) {
-    const bool negative = cents < 0;
-    // The magnitude of the most negative value still fits an unsigned one.
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    const std::string digits = std::to_string(magnitude / 100);
-    std::string out = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += s.group;
-        }
-        out.push_back(digits[i]);
-    }
-    const auto fraction = static_cast<unsigned>(magnitude % 100);
-    out += s.decimal;
-    out.push_back(static_cast<char>('0' + fraction / 10));
-    out.push_back(static_cast<char>('0' + fraction % 10));
-    return out;
+    return write_money(cents, s);
 }
 
 // A rate as a fraction, in percent with two decimals and a space before the sign (3,08 %).
@@ -136,6 +120,9 @@ Field field(ContractControl control, const ContractLocale& locale) {
         return {control, "Seguro",
                 "Digite o valor em reais, como " + money(15'000, s) +
                     ", ou deixe o campo vazio se não houver seguro."};
+    case C::ValorIof:
+        return {control, "Valor do IOF",
+                "Digite o IOF em reais, como o contrato o informa, como " + money(3'814, s) + "."};
     case C::AliquotaAdicional:
         return {control, "Alíquota adicional do IOF",
                 "Digite a alíquota em por cento, como " +
@@ -183,33 +170,51 @@ std::optional<double> read_number(const ContractWindow& w, const Field& f, const
     return parsed.value;
 }
 
-// An amount in reais as whole cents: more than two decimals is refused, not rounded away.
+// An amount in reais as whole cents, read from its digits: a third decimal is refused, never
+// rounded away. "R$" before it, as contracts print it, is taken.
 std::optional<std::int64_t> read_money(const ContractWindow& w, const Field& f, const Separators& s,
                                        bool optional) {
-    const std::optional<double> value = read_number(w, f, s, optional);
-    if (!value) {
-        return std::nullopt;
-    }
-    const double limit = static_cast<double>(max_contract_cents) / 100;
-    if (std::fabs(*value) > limit) {
-        throw problem(f, "passa de " + money(max_contract_cents, s) +
-                             ", o maior valor que o programa calcula.");
-    }
-    const double cents = *value * 100;
-    if (std::fabs(cents - std::round(cents)) > 1e-6 * std::max(1.0, std::fabs(cents))) {
+    const std::string text = trimmed(w.text(f.control));
+    const MoneyRead read = vantelo::read_money(text, s, max_contract_cents);
+    switch (read.status) {
+    case MoneyStatus::Ok:
+        return read.cents;
+    case MoneyStatus::Empty:
+        if (optional) {
+            return std::nullopt;
+        }
+        throw problem(f, "está vazio.");
+    case MoneyStatus::NotANumber:
+        throw problem(f, "não contém um número (\"" + text + "\").");
+    case MoneyStatus::TooManyDecimals:
         throw problem(f, "tem mais de duas casas decimais: os valores são em reais e centavos.");
+    case MoneyStatus::OutOfRange:
+        break;
     }
-    return to_cents(*value);
+    throw problem(f, "passa de " + money(max_contract_cents, s) +
+                         ", o maior valor que o programa calcula.");
 }
 
-// A rate typed in percent, as a fraction.
+// A rate typed in percent, "%" after it or not, as a fraction.
 std::optional<double> read_percent(const ContractWindow& w, const Field& f, const Separators& s,
                                    bool optional) {
-    const std::optional<double> value = read_number(w, f, s, optional);
-    if (!value) {
-        return std::nullopt;
+    const std::string text = trimmed(w.text(f.control));
+    if (text.empty()) {
+        if (optional) {
+            return std::nullopt;
+        }
+        throw problem(f, "está vazio.");
     }
-    return *value / 100;
+    const PercentRead read = vantelo::read_percent(text, s);
+    switch (read.status) {
+    case ParseStatus::NotANumber:
+        throw problem(f, "não contém um número (\"" + text + "\").");
+    case ParseStatus::OutOfRange:
+        throw problem(f, "passa do maior número que o programa calcula.");
+    case ParseStatus::Ok:
+        break;
+    }
+    return read.percent / 100;
 }
 
 int read_instalments(const ContractWindow& w, const ContractLocale& locale) {
@@ -257,12 +262,16 @@ ContractTerms read_terms(const ContractWindow& w, const ContractLocale& locale) 
     terms.insurance = {read_money(w, field(C::Seguro, locale), s, true).value_or(0),
                        payment(w.choice(C::PagamentoSeguro))};
     const int iof = w.choice(C::Iof);
-    terms.iof.mode = iof == choices::sem_iof ? IofMode::None : IofMode::Computed;
-    terms.iof.payment = iof == choices::iof_no_ato ? CostPayment::AtSigning : CostPayment::Financed;
+    terms.iof.mode = iof == choices::sem_iof         ? IofMode::None
+                     : iof == choices::iof_informado ? IofMode::Stated
+                                                     : IofMode::Computed;
+    terms.iof.payment = payment(w.choice(C::PagamentoIof));
     if (terms.iof.mode == IofMode::Computed) {
         terms.iof.rates.additional =
             *read_percent(w, field(C::AliquotaAdicional, locale), s, false);
         terms.iof.rates.daily = *read_percent(w, field(C::AliquotaDiaria, locale), s, false);
+    } else if (terms.iof.mode == IofMode::Stated) {
+        terms.iof.stated_cents = *read_money(w, field(C::ValorIof, locale), s, false);
     }
     for (const ContractControl stated : {C::CetInformadoMensal, C::CetInformadoAnual}) {
         const Field f = field(stated, locale);
@@ -307,6 +316,29 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
                                 format_date(terms.contract_date, locale.dates) +
                                 ". A primeira parcela vence na data da contratação (uma "
                                 "entrada) ou depois dela."};
+    case Cause::DueBeyondCalendar:
+        return FieldProblem{
+            C::PrimeiraParcela,
+            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + " e " +
+                std::to_string(terms.instalments) + " parcelas, a última venceria depois de " +
+                format_date(year_month_day{year{9999}, December, day{31}}, locale.dates) +
+                ", a última data que o programa conhece. Confira a data da "
+                "primeira parcela."};
+    case Cause::CarenciaBeyondRange:
+        return FieldProblem{
+            C::PrimeiraParcela,
+            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) +
+                ", os juros da carência passariam de " + money(max_contract_cents, s) +
+                ", o maior valor que o programa calcula. Confira a data da "
+                "primeira parcela."};
+    case Cause::InstalmentBelowOneCent:
+        return FieldProblem{C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
+                                             std::to_string(terms.instalments) +
+                                             " parcelas, cada parcela seria menor que " +
+                                             money(1, s) +
+                                             ". Confira o valor e o número de parcelas."};
+    case Cause::IofNegative:
+        return named(C::ValorIof, "não pode ser negativo.");
     case Cause::FeesNegative:
         return named(C::Tarifas, "não pode ser negativo.");
     case Cause::InsuranceNegative:
@@ -556,7 +588,9 @@ void contract_load(ContractWindow& window, const ContractLocale& locale,
         window.set_choice(C::PagamentoTarifas, choices::no_ato);
         window.set_text(C::Seguro, money(0, s));
         window.set_choice(C::PagamentoSeguro, choices::no_ato);
-        window.set_choice(C::Iof, choices::iof_financiado);
+        window.set_choice(C::Iof, choices::iof_calculado);
+        window.set_choice(C::PagamentoIof, choices::financiado);
+        window.set_text(C::ValorIof, "");
         window.set_text(C::AliquotaAdicional, rate_field(individual_iof_rates.additional, s));
         window.set_text(C::AliquotaDiaria, rate_field(individual_iof_rates.daily, s));
         window.set_text(C::VigenciaIof,
@@ -565,7 +599,18 @@ void contract_load(ContractWindow& window, const ContractLocale& locale,
                             "; a diária conta no máximo " +
                             std::to_string(individual_iof_rates.max_days) + " dias.");
         clear_results(window);
+        contract_iof_chosen(window);
         window.set_focus(C::TipoValor);
+    });
+}
+
+void contract_iof_chosen(ContractWindow& window) noexcept {
+    trapped(window, [&] {
+        const int iof = window.choice(C::Iof);
+        window.set_enabled(C::PagamentoIof, iof != choices::sem_iof);
+        window.set_enabled(C::ValorIof, iof == choices::iof_informado);
+        window.set_enabled(C::AliquotaAdicional, iof == choices::iof_calculado);
+        window.set_enabled(C::AliquotaDiaria, iof == choices::iof_calculado);
     });
 }
 
@@ -721,9 +766,10 @@ std::string contract_help_text(const ContractLocale& locale) {
          "depois é uma carência: seus juros se somam ao saldo. Na mesma data da contratação, "
          "ela é uma entrada. As parcelas seguintes vencem no mesmo dia de cada mês, ou no "
          "último dia dos meses mais curtos.");
-    line("- Tarifas e seguro, cada um pago no ato ou financiado, e o IOF: calculado (pago no "
-         "ato ou financiado) ou nenhum. As alíquotas sugeridas são as de pessoa física em "
-         "vigor desde " +
+    line("- Tarifas e seguro, cada um pago no ato ou financiado, e o IOF, pago no ato ou "
+         "financiado: calculado pelas alíquotas, informado em reais como o contrato o mostra, "
+         "ou nenhum. Os valores podem ser colados do contrato, com R$ e %. As alíquotas "
+         "sugeridas são as de pessoa física em vigor desde " +
          format_date(iof.in_force_from, locale.dates) + ": " + rate_field(iof.additional, s) +
          " % do crédito mais " + rate_field(iof.daily, s) +
          " % ao dia sobre a amortização de cada parcela, contados os dias da contratação ao "

@@ -27,6 +27,10 @@ struct ContractLocale {
 void contract_load(ContractWindow& window, const ContractLocale& locale,
                    std::chrono::year_month_day today) noexcept;
 
+// The IOF chosen: its payment is asked unless there is none, its amount where it is stated,
+// its rates where it is computed; the other fields take no input.
+void contract_iof_chosen(ContractWindow& window) noexcept;
+
 // The main window's fields as they stand, texts as typed.
 struct MainWindowValues {
     std::string financiamento;

@@ -28,6 +28,10 @@ std::string_view contract_control_name(ContractControl control) noexcept {
         return "pagamentoSeguro";
     case ContractControl::Iof:
         return "iof";
+    case ContractControl::PagamentoIof:
+        return "pagamentoIof";
+    case ContractControl::ValorIof:
+        return "valorIof";
     case ContractControl::AliquotaAdicional:
         return "aliquotaAdicional";
     case ContractControl::AliquotaDiaria:

@@ -23,8 +23,10 @@ enum class ContractControl {
     Tarifas,
     PagamentoTarifas, // choice: paid at signing (0) or financed (1)
     Seguro,
-    PagamentoSeguro, // choice: paid at signing (0) or financed (1)
-    Iof, // choice: computed and financed (0), computed and paid at signing (1), none (2)
+    PagamentoSeguro,   // choice: paid at signing (0) or financed (1)
+    Iof,               // choice: computed from the rates (0), stated in reais (1), none (2)
+    PagamentoIof,      // choice: paid at signing (0) or financed (1)
+    ValorIof,          // the IOF in reais, as the contract states it
     AliquotaAdicional, // in percent of the amount financed
     AliquotaDiaria,    // in percent a day
     // The CET that the contract states, optional, in percent.
@@ -69,7 +71,7 @@ namespace choices {
 inline constexpr int valor_liberado = 0, valor_financiado = 1;
 inline constexpr int price = 0, sac = 1;
 inline constexpr int no_ato = 0, financiado = 1;
-inline constexpr int iof_financiado = 0, iof_no_ato = 1, sem_iof = 2;
+inline constexpr int iof_calculado = 0, iof_informado = 1, sem_iof = 2;
 } // namespace choices
 
 // The columns of the plan, their headers as the table shows them.
@@ -120,6 +122,10 @@ public:
     virtual void set_description(ContractControl control, std::string_view text) = 0;
 
     virtual void set_focus(ContractControl control) = 0;
+
+    // Whether a field takes input: the fields of an option not chosen take none.
+    virtual bool enabled(ContractControl control) const = 0;
+    virtual void set_enabled(ContractControl control, bool enabled) = 0;
 
     // A modal box with the OK button only and no icon; returns when the user closes it. A
     // lone CR ends a line.

@@ -86,7 +86,9 @@ TEST(ContractLoad, DatesTodayAndAMonthLaterWithTheIndividualsIofRates) {
     EXPECT_EQ(w[C::AliquotaAdicional], "0,38");
     EXPECT_EQ(w[C::AliquotaDiaria], "0,0082");
     EXPECT_EQ(w[C::Tarifas], "0,00");
-    EXPECT_EQ(w.choice(C::Iof), choices::iof_financiado);
+    EXPECT_EQ(w.choice(C::Iof), choices::iof_calculado);
+    EXPECT_EQ(w.choice(C::PagamentoIof), choices::financiado);
+    EXPECT_FALSE(w.enabled(C::ValorIof)); // only a stated IOF takes an amount
     EXPECT_EQ(w[C::VigenciaIof], "Alíquotas de pessoa física em vigor desde 01/01/2022; a "
                                  "diária conta no máximo 365 dias.");
     EXPECT_EQ(w.focus, C::TipoValor);
@@ -101,8 +103,7 @@ TEST(ContractLoad, DatesTodayAndAMonthLaterWithTheIndividualsIofRates) {
 // --- Calculation ---
 
 // The central bank's example of the CET on the calendar: R$ 1.000,00 at 0,9489 % a month in
-// 5 instalments, R$ 50,00 of fees and R$ 10,00 of IOF paid at signing (the IOF as 1 % of the
-// credit), signed on 15/01/2024.
+// 5 instalments, R$ 50,00 of fees and R$ 10,00 of IOF paid at signing, signed on 15/01/2024.
 PlainContractWindow central_bank_example(const ContractLocale& locale = pt_br) {
     using test_support::with_separators;
     PlainContractWindow w = loaded(locale, date(2024, 1, 15));
@@ -110,9 +111,10 @@ PlainContractWindow central_bank_example(const ContractLocale& locale = pt_br) {
     w[C::Taxa] = with_separators(locale.separators, "0.9489");
     w[C::Parcelas] = "5";
     w[C::Tarifas] = with_separators(locale.separators, "50.00");
-    w.choices[static_cast<std::size_t>(C::Iof)] = choices::iof_no_ato;
-    w[C::AliquotaAdicional] = with_separators(locale.separators, "1");
-    w[C::AliquotaDiaria] = "0";
+    w.set_choice(C::Iof, choices::iof_informado);
+    w.set_choice(C::PagamentoIof, choices::no_ato);
+    contract_iof_chosen(w);
+    w[C::ValorIof] = with_separators(locale.separators, "10.00");
     return w;
 }
 
@@ -212,9 +214,12 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
         {"amount with tenths of a cent", C::Valor, "1.000,005", C::Valor,
          "O campo Valor liberado ao cliente tem mais de duas casas decimais: os valores são em "
          "reais e centavos. Digite o valor em reais, como 10.000,00."},
+        {"amount with a third decimal, large", C::Valor, "12.345,678", C::Valor,
+         "O campo Valor liberado ao cliente tem mais de duas casas decimais: os valores são em "
+         "reais e centavos. Digite o valor em reais, como 10.000,00."},
         {"amount zero", C::Valor, "0", C::Valor,
          "O campo Valor liberado ao cliente precisa ser maior que zero."},
-        {"amount beyond the largest", C::Valor, "1e300", C::Valor,
+        {"amount beyond the largest", C::Valor, "99999999999999999999", C::Valor,
          "O campo Valor liberado ao cliente passa de 10.000.000.000.000,00, o maior valor que o "
          "programa calcula. Digite o valor em reais, como 10.000,00."},
         {"rate empty", C::Taxa, "", C::Taxa,
@@ -247,9 +252,14 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "15/01/2024. A primeira parcela vence na data da contratação (uma entrada) ou depois "
          "dela."},
         {"fees negative", C::Tarifas, "-5", C::Tarifas, "O campo Tarifas não pode ser negativo."},
-        {"insurance no number", C::Seguro, "R$ 10", C::Seguro,
-         "O campo Seguro não contém um número (\"R$ 10\"). Digite o valor em reais, como "
+        {"insurance no number", C::Seguro, "dez reais", C::Seguro,
+         "O campo Seguro não contém um número (\"dez reais\"). Digite o valor em reais, como "
          "150,00, ou deixe o campo vazio se não houver seguro."},
+        {"IOF amount empty", C::ValorIof, "", C::ValorIof,
+         "O campo Valor do IOF está vazio. Digite o IOF em reais, como o contrato o informa, "
+         "como 38,14."},
+        {"IOF amount negative", C::ValorIof, "-1", C::ValorIof,
+         "O campo Valor do IOF não pode ser negativo."},
         {"additional rate empty", C::AliquotaAdicional, "", C::AliquotaAdicional,
          "O campo Alíquota adicional do IOF está vazio. Digite a alíquota em por cento, como "
          "0,38."},
@@ -258,8 +268,10 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "metade do valor financiado."},
         {"stated monthly CET at -100 %", C::CetInformadoMensal, "-100", C::CetInformadoMensal,
          "O campo CET informado a.m. precisa ser maior que -100,00 %."},
-        {"stated annual CET no number", C::CetInformadoAnual, "44%", C::CetInformadoAnual,
-         "O campo CET informado a.a. não contém um número (\"44%\"). Digite o CET do contrato "
+        {"stated annual CET no number", C::CetInformadoAnual, "44 por cento",
+         C::CetInformadoAnual,
+         "O campo CET informado a.a. não contém um número (\"44 por cento\"). Digite o CET do "
+         "contrato "
          "em por cento ao ano, como 34,49, ou deixe o campo vazio."},
     };
     for (const Case& c : cases) {
@@ -267,6 +279,10 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
         PlainContractWindow w = central_bank_example();
         contract_calculate(w, pt_br); // a result that must not outlive the error
         ASSERT_TRUE(w.boxes.empty());
+        if (c.control == C::AliquotaAdicional || c.control == C::AliquotaDiaria) {
+            w.set_choice(C::Iof, choices::iof_calculado);
+            contract_iof_chosen(w);
+        }
         w[c.control] = c.text;
         w.focus.reset();
         contract_calculate(w, pt_br);
@@ -409,15 +425,15 @@ TEST(ContractPlanText, TabSeparatedWithoutDigitGroups) {
     EXPECT_EQ(plan_as_tsv(small_plan(pt_br), pt_br_separators),
               "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
               "0\t15/01/2024\t\t\t\t10000,00\t\n"
-              "1\t15/02/2024\t5071,28\t94,89\t4976,39\t5023,61\t49,76\n"
-              "2\t15/03/2024\t5071,28\t47,67\t5023,61\t0,00\t50,24\n"
-              "Total\t\t10142,56\t142,56\t10000,00\t\t100,00\n");
+              "1\t15/02/2024\t5071,28\t94,89\t4976,39\t5023,61\t4,19\n"
+              "2\t15/03/2024\t5071,28\t47,67\t5023,61\t0,00\t5,81\n"
+              "Total\t\t10142,56\t142,56\t10000,00\t\t10,00\n");
     EXPECT_EQ(plan_as_tsv(small_plan(en_us), en_us_separators),
               "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
               "0\t1/15/2024\t\t\t\t10000.00\t\n"
-              "1\t2/15/2024\t5071.28\t94.89\t4976.39\t5023.61\t49.76\n"
-              "2\t3/15/2024\t5071.28\t47.67\t5023.61\t0.00\t50.24\n"
-              "Total\t\t10142.56\t142.56\t10000.00\t\t100.00\n");
+              "1\t2/15/2024\t5071.28\t94.89\t4976.39\t5023.61\t4.19\n"
+              "2\t3/15/2024\t5071.28\t47.67\t5023.61\t0.00\t5.81\n"
+              "Total\t\t10142.56\t142.56\t10000.00\t\t10.00\n");
 }
 
 TEST(ContractPlanText, CsvBySemicolonsWithDecimalCommaInPtBr) {
@@ -425,15 +441,15 @@ TEST(ContractPlanText, CsvBySemicolonsWithDecimalCommaInPtBr) {
     EXPECT_EQ(plan_as_csv(small_plan(pt_br), pt_br_separators),
               bom + "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
                     "0;15/01/2024;;;;10000,00;\r\n"
-                    "1;15/02/2024;5071,28;94,89;4976,39;5023,61;49,76\r\n"
-                    "2;15/03/2024;5071,28;47,67;5023,61;0,00;50,24\r\n"
-                    "Total;;10142,56;142,56;10000,00;;100,00\r\n");
+                    "1;15/02/2024;5071,28;94,89;4976,39;5023,61;4,19\r\n"
+                    "2;15/03/2024;5071,28;47,67;5023,61;0,00;5,81\r\n"
+                    "Total;;10142,56;142,56;10000,00;;10,00\r\n");
     EXPECT_EQ(plan_as_csv(small_plan(en_us), en_us_separators),
               bom + "Nº,Vencimento,Prestação,Juros,Amortização,Saldo devedor,IOF\r\n"
                     "0,1/15/2024,,,,10000.00,\r\n"
-                    "1,2/15/2024,5071.28,94.89,4976.39,5023.61,49.76\r\n"
-                    "2,3/15/2024,5071.28,47.67,5023.61,0.00,50.24\r\n"
-                    "Total,,10142.56,142.56,10000.00,,100.00\r\n");
+                    "1,2/15/2024,5071.28,94.89,4976.39,5023.61,4.19\r\n"
+                    "2,3/15/2024,5071.28,47.67,5023.61,0.00,5.81\r\n"
+                    "Total,,10142.56,142.56,10000.00,,10.00\r\n");
 }
 
 // A cell that holds the delimiter or a quote is quoted, and a group separator of several

@@ -304,22 +304,28 @@ void ContractCheckWindow::createControls() {
     costsGrid->addWidget(label("Seguro (R$)", insurance, costs), 1, 0);
     costsGrid->addWidget(insurance, 1, 1);
     costsGrid->addWidget(insurancePayment, 1, 2);
-    QComboBox* iof =
-        choiceBox({"calculado, financiado", "calculado, pago no ato", "sem IOF"}, costs);
+    QComboBox* iof = choiceBox({"calculado", "informado em R$", "sem IOF"}, costs);
     set(C::Iof, iof);
+    QComboBox* iofPayment = choiceBox({"pago no ato", "financiado"}, costs);
+    iofPayment->setAccessibleName(QStringLiteral("Pagamento do IOF"));
+    set(C::PagamentoIof, iofPayment);
     costsGrid->addWidget(label("IOF", iof, costs), 2, 0);
-    costsGrid->addWidget(iof, 2, 1, 1, 2);
+    costsGrid->addWidget(iof, 2, 1);
+    costsGrid->addWidget(iofPayment, 2, 2);
+    QLineEdit* iofAmount = field(C::ValorIof, costs);
+    costsGrid->addWidget(label("Valor do IOF (R$)", iofAmount, costs), 3, 0);
+    costsGrid->addWidget(iofAmount, 3, 1);
     QLineEdit* additional = field(C::AliquotaAdicional, costs);
-    costsGrid->addWidget(label("Alíquota adicional (%)", additional, costs), 3, 0);
-    costsGrid->addWidget(additional, 3, 1);
+    costsGrid->addWidget(label("Alíquota adicional (%)", additional, costs), 4, 0);
+    costsGrid->addWidget(additional, 4, 1);
     QLineEdit* daily = field(C::AliquotaDiaria, costs);
-    costsGrid->addWidget(label("Alíquota diária (%)", daily, costs), 4, 0);
-    costsGrid->addWidget(daily, 4, 1);
+    costsGrid->addWidget(label("Alíquota diária (%)", daily, costs), 5, 0);
+    costsGrid->addWidget(daily, 5, 1);
     auto* inForce = regular(new QLabel(costs));
     inForce->setWordWrap(true);
     set(C::VigenciaIof, inForce);
-    costsGrid->addWidget(inForce, 5, 0, 1, 3);
-    costsGrid->setRowStretch(6, 1);
+    costsGrid->addWidget(inForce, 6, 0, 1, 3);
+    costsGrid->setRowStretch(7, 1);
 
     // The CET the contract states.
     RedCaptionFrame* stated = frame(QStringLiteral("CET informado no contrato"), content);
@@ -449,9 +455,10 @@ void ContractCheckWindow::bindEvents() {
     command(C::Fechar, [this] { close(); });
 
     // Enter in a field calculates.
-    for (ContractControl input : {C::Valor, C::Taxa, C::Parcelas, C::DataContratacao,
-                                  C::PrimeiraParcela, C::Tarifas, C::Seguro, C::AliquotaAdicional,
-                                  C::AliquotaDiaria, C::CetInformadoMensal, C::CetInformadoAnual}) {
+    for (ContractControl input :
+         {C::Valor, C::Taxa, C::Parcelas, C::DataContratacao, C::PrimeiraParcela, C::Tarifas,
+          C::Seguro, C::ValorIof, C::AliquotaAdicional, C::AliquotaDiaria, C::CetInformadoMensal,
+          C::CetInformadoAnual}) {
         connect(qobject_cast<QLineEdit*>(control(input)), &QLineEdit::returnPressed, this,
                 [this, &locale] { contract_calculate(*this, locale); });
     }
@@ -460,6 +467,9 @@ void ContractCheckWindow::bindEvents() {
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this,
             [this, &locale] { contract_save_plan(*this, locale); });
+
+    connect(qobject_cast<QComboBox*>(control(C::Iof)), &QComboBox::currentIndexChanged, this,
+            [this] { contract_iof_chosen(*this); });
 
     // The amount field is named by the kind of amount chosen.
     auto* kind = qobject_cast<QComboBox*>(control(C::TipoValor));
@@ -549,6 +559,14 @@ void ContractCheckWindow::set_focus(ContractControl control) {
         refuse(control, "set_focus");
     }
     widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool ContractCheckWindow::enabled(ContractControl control) const {
+    return this->control(control)->isEnabled();
+}
+
+void ContractCheckWindow::set_enabled(ContractControl control, bool enabled) {
+    this->control(control)->setEnabled(enabled);
 }
 
 void ContractCheckWindow::message_box(std::string_view text, std::string_view title) {

@@ -25,6 +25,7 @@ int PlainContractWindow::choice_count(ContractControl control) {
     case C::Sistema:
     case C::PagamentoTarifas:
     case C::PagamentoSeguro:
+    case C::PagamentoIof:
         return 2;
     case C::Iof:
         return 3;
@@ -33,7 +34,9 @@ int PlainContractWindow::choice_count(ContractControl control) {
     }
 }
 
-PlainContractWindow::PlainContractWindow() = default;
+PlainContractWindow::PlainContractWindow() {
+    enabled_controls.fill(true);
+}
 
 std::string PlainContractWindow::text(ContractControl control) const {
     if (choice_count(control) != 0 || control == C::Plano ||
@@ -67,10 +70,14 @@ void PlainContractWindow::set_description(ContractControl control, std::string_v
 }
 
 void PlainContractWindow::set_focus(ContractControl control) {
-    if (control == C::Comparacao || control == C::VigenciaIof) {
+    if (control == C::Comparacao || control == C::VigenciaIof || !enabled(control)) {
         refuse("set_focus", control);
     }
     focus = control;
+}
+
+void PlainContractWindow::set_enabled(ContractControl control, bool enabled) {
+    enabled_controls[at(control)] = enabled;
 }
 
 void PlainContractWindow::message_box(std::string_view text, std::string_view title) {

@@ -22,6 +22,7 @@ public:
     std::array<std::string, contract_control_count> texts;
     std::array<int, contract_control_count> choices{};
     std::array<std::string, contract_control_count> descriptions;
+    std::array<bool, contract_control_count> enabled_controls;
     PlanTable shown_plan;
     std::optional<ContractControl> focus;
     std::vector<MessageBoxShown> boxes;
@@ -45,6 +46,10 @@ public:
     void set_plan(PlanTable plan) override { shown_plan = std::move(plan); }
     void set_description(ContractControl control, std::string_view text) override;
     void set_focus(ContractControl control) override;
+    bool enabled(ContractControl control) const override {
+        return enabled_controls[static_cast<std::size_t>(control)];
+    }
+    void set_enabled(ContractControl control, bool enabled) override;
     void message_box(std::string_view text, std::string_view title) override;
     void set_clipboard(std::string_view text) override { clipboard = std::string(text); }
     SaveOutcome save_file(std::string_view suggested_name, std::string_view bytes) override;

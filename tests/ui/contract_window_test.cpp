@@ -123,9 +123,8 @@ void tabAndType(const char* name, const QString& text = {}) {
 }
 
 // The central bank's example of the CET, typed with the keyboard only from the first
-// control: R$ 1.000,00 at 0,9489 % a month in 5 instalments, R$ 50,00 of fees and the IOF
-// paid at signing as 1 % of the credit (R$ 10,00), signed on 15/01/2024; then Calcular by
-// the space bar.
+// control: R$ 1.000,00 at 0,9489 % a month in 5 instalments, R$ 50,00 of fees and R$ 10,00
+// of IOF paid at signing, signed on 15/01/2024; then Calcular by the space bar.
 void typeCentralBankExample(Harness& h, const char* instalments = "5") {
     QCOMPARE(focusedName(), QStringLiteral("tipoValor"));
     tabAndType("valor", QStringLiteral("1000"));
@@ -139,9 +138,10 @@ void typeCentralBankExample(Harness& h, const char* instalments = "5") {
     tabAndType("seguro");
     tabAndType("pagamentoSeguro");
     tabAndType("iof");
-    press(Qt::Key_Down); // "calculado, pago no ato"
-    tabAndType("aliquotaAdicional", QStringLiteral("1"));
-    tabAndType("aliquotaDiaria", QStringLiteral("0"));
+    press(Qt::Key_Down); // "informado em R$": the rates leave the tab order
+    tabAndType("pagamentoIof");
+    press(Qt::Key_Up); // "pago no ato"
+    tabAndType("valorIof", QStringLiteral("10"));
     tabAndType("cetInformadoMensal");
     tabAndType("cetInformadoAnual", h.number("44.08"));
     tabAndType("calcular");
