@@ -70,9 +70,8 @@ void validate(const ContractTerms& t) {
         invalid("contract: the amount is not above 0", Cause::ContractAmountNotPositive);
     }
     within_range(t.amount_cents, "the amount");
-    if (!(t.monthly_rate >= 0) || !std::isfinite(t.monthly_rate)) {
-        invalid("contract: the monthly rate is negative or not finite",
-                Cause::ContractRateOutOfRange);
+    if (!(t.monthly_rate >= 0 && t.monthly_rate <= max_contract_monthly_rate)) {
+        invalid("contract: the monthly rate is not 0 to 100 %", Cause::ContractRateOutOfRange);
     }
     if (t.instalments < 1 || t.instalments > max_contract_instalments) {
         invalid("contract: " + std::to_string(t.instalments) + " instalments",
@@ -119,13 +118,28 @@ void validate(const ContractTerms& t) {
     }
 }
 
+// The first period in months: the whole calendar months from the contract date to the
+// first due date, plus the days left over as thirtieths of a month. A later first due date
+// never gives a shorter period: fewer than 31 days are ever left over.
+double first_period_months(year_month_day contract, year_month_day first_due) {
+    int months = (static_cast<int>(first_due.year()) - static_cast<int>(contract.year())) * 12 +
+                 static_cast<int>(static_cast<unsigned>(first_due.month())) -
+                 static_cast<int>(static_cast<unsigned>(contract.month()));
+    // A contract on the 31st is a month old on the last day of a shorter month.
+    if (sys_days{add_months(contract, months)} > sys_days{first_due}) {
+        --months;
+    }
+    return months + days_between(add_months(contract, months), first_due) / 30.0;
+}
+
 // The plan's shape, independent of the amount: the periods' interest, and the amortisations
 // per unit of the amount financed before rounding, for the IOF.
 struct Shape {
     std::vector<year_month_day> dues;
     std::vector<int> days;
+    double first_months = 0;     // the first period, in months
     double first_growth = 0;     // (1 + i)^(first period) − 1
-    double capitalised_rate = 0; // of the amount financed, added to the balance at the start
+    double capitalised_rate = 0; // of the amount financed, added to the balance before row 1
     double price_factor = 0;     // the Price instalment per unit of the amount financed
     std::vector<double> shares;  // the amortisations per unit, adding up to 1
 };
@@ -140,15 +154,10 @@ Shape shape_of(const ContractTerms& t) {
         s.dues.push_back(add_months(t.first_due, k));
         s.days.push_back(days_between(t.contract_date, s.dues.back()));
     }
-    const int first_days = s.days.front();
-    const year_month_day a_month_later = add_months(t.contract_date, 1);
-    if (t.first_due == a_month_later) {
-        s.first_growth = i;
-    } else {
-        s.first_growth = growth(i, first_days / 30.0);
-        if (sys_days{t.first_due} > sys_days{a_month_later} && first_days > 30) {
-            s.capitalised_rate = growth(i, (first_days - 30) / 30.0);
-        }
+    s.first_months = first_period_months(t.contract_date, t.first_due);
+    s.first_growth = s.first_months == 1 ? i : growth(i, s.first_months);
+    if (s.first_months > 1) {
+        s.capitalised_rate = growth(i, s.first_months - 1);
     }
     const double a = annuity(i, n - 1);
     s.price_factor = (1 + s.first_growth) / (1 + a);
@@ -234,6 +243,55 @@ void spread_iof(ContractPlan& plan, const Shape& s, const IofRates& rates) {
     }
 }
 
+// A carência's interest on the amount financed, in cents; beyond the range, an error that
+// names the first due date that makes it so.
+std::int64_t carencia_interest(double financed, double capitalised_rate) {
+    const double interest = financed * capitalised_rate;
+    if (!(interest <= static_cast<double>(max_contract_cents))) {
+        std::ostringstream out;
+        out.precision(17);
+        out << "contract: a carência's interest of " << interest << " cents is beyond "
+            << max_contract_cents;
+        throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::CarenciaBeyondRange);
+    }
+    return std::llround(interest);
+}
+
+// s(m) = ((1 + i)^m − 1)/i: what 1 a month for m months is worth at their end.
+double accumulation(double rate, int m) {
+    return rate == 0 ? m : std::expm1(m * std::log1p(rate)) / rate;
+}
+
+// The last instalment of a Price plan stays within this of the others (a quarter of the
+// instalment where that is less).
+constexpr double last_instalment_leeway_cents = 50;
+// Below this, one cent is too coarse a step to wait for before the instalment is fixed again.
+constexpr std::int64_t small_instalment_cents = 100;
+
+// The Price instalment for a row that accrues a month's interest on its balance, with `left`
+// instalments to go (this one included) a month apart: the one before, kept while the last
+// instalment it leads to stays within the leeway. The instalment's rounding (up to half a cent) and
+// each row's interest's would otherwise grow with the interest to the end, s(left) times: R$ 32
+// after 420 months at 1 %, millions after 600 at 3 %. Where they would leave the last instalment
+// beyond the leeway, the instalment is the level one on the balance and the instalments left,
+// rounded: once rounding has moved that level a cent from it, so that a long plan's instalment
+// changes rarely and by a cent, and at once for an instalment of less than R$ 1,00. It
+// always covers the row's interest, so no amortisation is negative.
+std::int64_t price_instalment(std::int64_t kept, std::int64_t balance, std::int64_t interest,
+                              double rate, int left) {
+    const double level = as_double(balance) / annuity(rate, left);
+    const double drift = level - as_double(kept);
+    const double at_the_end = drift == 0 ? 0 : drift * accumulation(rate, left);
+    const double leeway = std::min(last_instalment_leeway_cents, as_double(kept) / 4);
+    const bool drifted = kept < small_instalment_cents || std::fabs(drift) >= 1;
+    if (kept < interest || (std::fabs(at_the_end) > leeway && drifted)) {
+        // At least the interest: where the level is all but the interest, the two roundings
+        // could otherwise part by a cent the wrong way.
+        return std::max({std::int64_t{1}, interest, cents(level, "the instalment")});
+    }
+    return kept;
+}
+
 } // namespace
 
 year_month_day add_months(year_month_day date, int months) {
@@ -282,6 +340,9 @@ std::int64_t to_cents(double reais) {
 ContractPlan plan_contract(const ContractTerms& t) {
     validate(t);
     const Shape s = shape_of(t);
+    // The amount financed is at least the amount given: a carência too long for the range is
+    // said before the IOF, whose rate it spoils.
+    carencia_interest(as_double(t.amount_cents), s.capitalised_rate);
     const bool has_iof = t.iof.mode != IofMode::None;
     const bool computed_iof = t.iof.mode == IofMode::Computed;
     const double rate = computed_iof ? iof_rate(t.iof.rates, s) : 0.0;
@@ -322,54 +383,79 @@ ContractPlan plan_contract(const ContractTerms& t) {
     within_range(plan.paid_at_signing_cents, "the costs paid at signing");
     plan.received_cents = plan.released_cents - plan.paid_at_signing_cents;
 
-    // The rows, in cents.
+    // The rows, in cents. A carência's interest is added to the balance a month before the
+    // first instalment, which then accrues a month's interest like every later one.
     const int n = t.instalments;
     const double i = t.monthly_rate;
     const double financed = as_double(plan.financed_cents);
-    plan.capitalised_interest_cents =
-        cents(financed * s.capitalised_rate, "the capitalised interest");
+    plan.capitalised_interest_cents = carencia_interest(financed, s.capitalised_rate);
     std::int64_t balance =
         within_range(plan.financed_cents + plan.capitalised_interest_cents, "the balance");
-    const std::int64_t level = cents(financed * s.price_factor, "the instalment");
-    std::int64_t sac_share = 0;
-    if (t.system == AmortisationSystem::Sac) {
-        sac_share = (balance + n / 2) / n;
-        if (sac_share * (n - 1) > balance) {
-            sac_share = balance / n;
-        }
+    if (s.first_months > 1) {
+        const year_month_day date = add_months(t.first_due, -1);
+        plan.incorporation = Incorporation{date, days_between(t.contract_date, date),
+                                           plan.capitalised_interest_cents, balance};
     }
+    const double level = financed * s.price_factor;
+    if (t.system == AmortisationSystem::Price ? level < 1 : balance < n) {
+        invalid("contract: an instalment below a cent", Cause::InstalmentBelowOneCent);
+    }
+    std::int64_t instalment = cents(level, "the instalment");
+    // SAC: the first k amortisations repay k/n of the balance, rounded to cents, so that each
+    // is within a cent of an n-th and they add up to it. (2·k·B stays below 2^63: k ≤ 600,
+    // B ≤ 10^15.)
+    const std::int64_t sac_start = balance;
+    const auto sac_repaid = [sac_start, n](int k) {
+        return (2 * k * sac_start + n) / (2 * static_cast<std::int64_t>(n));
+    };
     plan.rows.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         PlanRow row;
         row.number = k + 1;
         row.due = s.dues[static_cast<std::size_t>(k)];
         row.days = s.days[static_cast<std::size_t>(k)];
-        row.interest_cents = k == 0 ? cents(financed * s.first_growth, "the interest") -
-                                          plan.capitalised_interest_cents
-                                    : cents(as_double(balance) * i, "the interest");
+        const bool short_first = k == 0 && s.first_months < 1;
+        row.interest_cents = short_first ? cents(financed * s.first_growth, "the interest")
+                                         : cents(as_double(balance) * i, "the interest");
         if (k + 1 == n) {
             row.amortisation_cents = balance;
         } else {
-            row.amortisation_cents =
-                t.system == AmortisationSystem::Price ? level - row.interest_cents : sac_share;
+            // Rows a month apart on their balance: all but a first period shorter than a month
+            // or an Entrada's.
+            if (t.system == AmortisationSystem::Price && (k > 0 || s.first_months >= 1)) {
+                instalment = price_instalment(instalment, balance, row.interest_cents, i, n - k);
+            }
+            row.amortisation_cents = t.system == AmortisationSystem::Price
+                                         ? instalment - row.interest_cents
+                                         : sac_repaid(k + 1) - sac_repaid(k);
             row.amortisation_cents = std::min(row.amortisation_cents, balance);
         }
         row.instalment_cents =
             within_range(row.interest_cents + row.amortisation_cents, "the instalment");
         balance = within_range(balance - row.amortisation_cents, "the balance");
+        if (balance == 0 && k + 1 < n) {
+            // A rate so high, or an amount so small, that the balance left after the first
+            // instalments is worth less than a cent, though in the plan it still grows back.
+            invalid("contract: the balance is paid off at instalment " + std::to_string(k + 1) +
+                        " of " + std::to_string(n) + ", rounded to cents",
+                    Cause::PaidOffEarly);
+        }
         row.balance_cents = balance;
         plan.totals.instalments_cents += row.instalment_cents;
         plan.totals.interest_cents += row.interest_cents;
         plan.totals.amortisation_cents += row.amortisation_cents;
         plan.rows.push_back(row);
     }
+    // The totals as the plan shows them, the carência's line included: all the interest,
+    // and amortisations that repay the amount financed.
+    plan.totals.interest_cents += plan.capitalised_interest_cents;
+    plan.totals.amortisation_cents -= plan.capitalised_interest_cents;
     within_range(plan.totals.instalments_cents, "the instalments' total");
     within_range(plan.totals.interest_cents, "the interest's total");
     within_range(plan.totals.amortisation_cents, "the amortisations' total");
     plan.first_instalment_cents = plan.rows.front().instalment_cents;
     plan.last_instalment_cents = plan.rows.back().instalment_cents;
-    plan.total_interest_cents = within_range(
-        plan.totals.interest_cents + plan.capitalised_interest_cents, "the total interest");
+    plan.total_interest_cents = plan.totals.interest_cents;
     plan.total_paid_cents =
         within_range(plan.totals.instalments_cents + plan.paid_at_signing_cents, "the total paid");
     if (has_iof) {

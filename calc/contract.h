@@ -11,21 +11,30 @@
 // - Dates: instalment k (k = 1..n) falls due k − 1 months after the first, on the first's day
 //   of the month, clamped to the month's end (a first instalment on 31 January gives 28 or 29
 //   February, 31 March, 30 April...). Days between dates are calendar days.
-// - The plan, in cents: the level instalment (Price) or the amortisation (SAC) is rounded to
-//   cents once, half away from zero; each row's interest is the balance times the period's
-//   rate, rounded to cents; amortisation = instalment − interest; the last instalment takes
-//   whatever balance rounding leaves, so the balance closes at 0,00. SAC amortises the balance
-//   in n equal parts (rounded down where rounding up would overpay before the last). Where
-//   rounding would pay the balance off before the last instalment (a few cents a month), the
-//   instalment that does so is cut to it and the later ones are 0,00.
-// - Interest: instalments a month apart accrue one month's interest, i. A first period of
-//   another length (the first instalment due less or more than one calendar month after the
-//   contract) accrues (1 + i)^(days/30) − 1. When it is longer (a carência), the interest of
-//   its days beyond 30, (1 + i)^((days − 30)/30) − 1 of the amount financed, is capitalised:
-//   added to the balance before the first row, whose interest is then the rest of the
-//   period's. A first instalment due on the contract date is an Entrada: it accrues nothing.
-//   The Price instalment is the level one that repays the amount financed under exactly these
-//   periods: A·(1+i)^(first period)/(1 + a(n − 1)), with a(m) = (1 − (1+i)^−m)/i.
+// - Interest: instalments a month apart accrue one month's interest, i. The first period
+//   counts the whole calendar months from the contract date to the first due date plus the
+//   days left over as thirtieths of a month, e (15/02 to 16/03 is 1 + 1/30), so that a later
+//   first due date never accrues less. Shorter than a month, it accrues (1 + i)^e − 1 of the
+//   amount financed. Longer (a carência), the interest of all but its last month,
+//   (1 + i)^(e − 1) − 1 of the amount financed, is added to the balance a month before the
+//   first instalment (the plan's Incorporation), and the first instalment accrues a month's
+//   interest on that balance. A first instalment due on the contract date is an Entrada: it
+//   accrues nothing. The Price instalment is the level one that repays the amount financed
+//   under exactly these periods: A·(1+i)^e/(1 + a(n − 1)), with a(m) = (1 − (1+i)^−m)/i.
+// - The plan, in cents: each row's interest is the balance times the rate (the first row's,
+//   times its period's), rounded to cents half away from zero; amortisation = instalment −
+//   interest; the balance after a row is the one before less its amortisation, the
+//   carência's interest added; the last instalment takes the balance, which so closes at
+//   0,00. SAC amortises the balance in n equal parts, rounded to cents so that they add
+//   up (the first k repay k/n of it, rounded): each within a cent of the others. Price: the level
+//   instalment rounded to cents, the same from row to row, the last taking what rounding
+//   leaves. Rounding's half cents would grow with the interest to the end (R$ 32 after 420
+//   months at 1 %, millions after 600 at 3 %): where they would leave the last instalment
+//   more than R$ 0,50 (or a quarter of the instalment) from the others, the instalment is
+//   fixed again on the balance and the instalments left, once rounding has moved that level
+//   a cent from it (see price_instalment). So the last stays within cents of the others, no
+//   instalment is 0,00 and no amortisation negative. Terms whose instalments would be less
+//   than a cent (SAC: whose amortisations) are refused.
 // - IOF stated in reais (as contracts print it) is taken as it is, financed or paid at
 //   signing; its rows' parts are spread as a computed IOF's would be, by the rates given.
 // - IOF (computed): the additional rate on the whole amount financed, plus the daily rate on
@@ -59,6 +68,10 @@ namespace vantelo {
 // R$ 10 trilhões, in cents: 1e15, below 2^53, so sums of a few such figures stay exact.
 inline constexpr std::int64_t max_contract_cents = 1'000'000'000'000'000;
 inline constexpr int max_contract_instalments = 600;
+// 100 % a month. Above it a cent of rounding in the balance grows to more than R$ 0,50 in the
+// last instalment in a single month, and no plan in cents keeps level; no lender's rate comes
+// near it.
+inline constexpr double max_contract_monthly_rate = 1.0;
 
 enum class AmountKind {
     Released, // valor liberado ao cliente
@@ -138,9 +151,22 @@ struct PlanRow {
     bool operator==(const PlanRow&) const = default;
 };
 
+// A carência's interest, added to the balance a month before the first instalment: a line of
+// the plan of its own, with the interest and, as a negative amortisation, the balance it adds.
+struct Incorporation {
+    std::chrono::year_month_day date; // a month before the first instalment
+    int days = 0;                     // from the contract date
+    std::int64_t interest_cents = 0;
+    std::int64_t balance_cents = 0; // saldo devedor after it
+
+    bool operator==(const Incorporation&) const = default;
+};
+
+// The plan's totals as its table shows them, a carência's line included: all the interest
+// (= total_interest_cents), and the amortisations, which repay the amount financed.
 struct PlanTotals {
     std::int64_t instalments_cents = 0;
-    std::int64_t interest_cents = 0; // the rows' interest, without the capitalised interest
+    std::int64_t interest_cents = 0;
     std::int64_t amortisation_cents = 0;
     std::int64_t iof_cents = 0;
 
@@ -148,11 +174,11 @@ struct PlanTotals {
 };
 
 struct ContractPlan {
+    std::optional<Incorporation> incorporation; // with a carência, before the rows
     std::vector<PlanRow> rows;
     PlanTotals totals;
 
-    // Price: the level instalment, and the last one, which takes what rounding leaves. SAC:
-    // the first and the last instalment.
+    // The first and the last instalment.
     std::int64_t first_instalment_cents = 0;
     std::int64_t last_instalment_cents = 0;
 
@@ -164,7 +190,7 @@ struct ContractPlan {
     std::int64_t paid_at_signing_cents = 0; // fees, insurance and IOF paid at the contract date
     std::int64_t received_cents = 0;        // released − paid at signing: what the CET is of
     std::int64_t capitalised_interest_cents = 0; // a carência's interest added to the balance
-    std::int64_t total_interest_cents = 0;       // capitalised + the rows' interest
+    std::int64_t total_interest_cents = 0;       // the carência's + the rows' interest
     std::int64_t total_paid_cents = 0;           // the instalments + paid at signing
 
     // The IOF's rate on the amount financed for this plan's shape (additional + daily·days,
@@ -175,9 +201,12 @@ struct ContractPlan {
 // Builds the plan for the terms. Throws RuntimeError, with a Cause that names the field:
 // InvalidArgument for a field out of its range (ContractAmountNotPositive, ContractRateOutOfRange,
 // ContractInstalmentsOutOfRange, ContractDateInvalid, FirstDueInvalid, FirstDueBeforeContract,
-// FeesNegative, InsuranceNegative, IofRatesOutOfRange) or for a valor financiado that the
-// financed costs use up (NothingReleased); Overflow (ContractBeyondRange) where a figure
-// passes max_contract_cents. Never gives a nan or an infinity.
+// DueBeyondCalendar, FeesNegative, InsuranceNegative, IofNegative, IofRatesOutOfRange), for a
+// valor financiado that the financed costs use up (NothingReleased) or for instalments below
+// a cent (InstalmentBelowOneCent) or a balance that rounding to cents pays off before the
+// last instalment (PaidOffEarly); Overflow where a figure passes max_contract_cents
+// (CarenciaBeyondRange for a carência's interest, ContractBeyondRange for the others). Never
+// gives a nan or an infinity.
 ContractPlan plan_contract(const ContractTerms& terms);
 
 struct Cet {

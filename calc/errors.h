@@ -26,7 +26,7 @@ enum class Cause {
     NoRate,         // rate: no rate above −100 % fits
     // A contract's terms (calc/contract.h), each naming the field at fault.
     ContractAmountNotPositive,     // the valor liberado or financiado is not above 0,00
-    ContractRateOutOfRange,        // the monthly rate is negative or not finite
+    ContractRateOutOfRange,        // the monthly rate is not 0 to 100 %
     ContractInstalmentsOutOfRange, // the número de parcelas is not 1 to 600
     ContractDateInvalid,           // the data da contratação is no date of years 1 to 9999
     FirstDueInvalid,               // the data da primeira parcela is no such date
@@ -39,8 +39,9 @@ enum class Cause {
     StatedCetOutOfRange,           // a stated CET not finite or at or below −100 %
     IofNegative,                   // the IOF stated in reais below 0,00
     InstalmentBelowOneCent,        // an instalment (SAC: an amortisation) below R$ 0,01
-    DueBeyondCalendar,             // the last instalment due after 31/12/9999
-    CarenciaBeyondRange,           // a carência's interest beyond R$ 10 trilhões
+    PaidOffEarly,        // rounded to cents, the balance paid off before the last instalment
+    DueBeyondCalendar,   // the last instalment due after 31/12/9999
+    CarenciaBeyondRange, // a carência's interest beyond R$ 10 trilhões
     // The CET.
     CetNothingReceived, // nothing received at the contract date (an Entrada netted off)
     CetNotRepaid,       // the instalments add up to less than what is received

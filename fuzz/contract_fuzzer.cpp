@@ -9,13 +9,19 @@
 //   bytes 23–26  the first due date, days after the contract (int32) modulo 40 000
 //   bytes 27–34  fees, 35–42 insurance, in cents (int64) modulo R$ 100 milhões
 //   bytes 43–50  the IOF's additional rate, 51–58 its daily rate (doubles), 59–60 its
-//                most days (int16)
+//                most days (int16); where byte 59 has bit 2, an IOF (if any) stated in
+//                reais, bytes 61–68 (int64) modulo R$ 100 milhões
 // Checks that plan_contract gives a plan or a RuntimeError and nothing else; that a plan
-// keeps its books (instalment = interest + amortisation, the balance closing at 0,00, the
-// totals, the rows' IOF adding up, financed IOF a fixed point, no negative instalment) with
-// every figure within its range; and that contract_cet gives a NoCetError, a CET beyond the
-// doubles, or a finite CET that is a root of the dated flows: evaluated in extended
-// precision, their present value changes sign within a few units in the last place of it.
+// keeps its books (a carência's interest added to the balance a month before the first
+// instalment, instalment = interest + amortisation, the balance closing at 0,00, totals that
+// are the results, the rows' IOF adding up, financed IOF a fixed point) with every figure
+// within its range, no instalment 0,00 and no amortisation negative, and a Price plan level:
+// its last instalment within R$ 0,50 (a quarter, for instalments under R$ 2,00) of the one
+// before, give or take the last rows' rounding; and that contract_cet gives a NoCetError, a
+// CET beyond the doubles, or a finite CET that is a root of the dated flows: evaluated in
+// extended precision, their present value changes sign within a few units in the last place
+// of it.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -76,7 +82,8 @@ ContractTerms terms_of(const Reader& in) {
     t.insurance = {in.read<std::int64_t>(35) % 10'000'000'000,
                    (flags & 8) != 0 ? CostPayment::Financed : CostPayment::AtSigning};
     const int iof = (flags >> 4) & 3;
-    t.iof.mode = iof == 0 ? IofMode::None : IofMode::Computed;
+    t.iof.mode = iof == 0 ? IofMode::None : (custom & 2) != 0 ? IofMode::Stated : IofMode::Computed;
+    t.iof.stated_cents = in.read<std::int64_t>(61) % 10'000'000'000;
     t.iof.payment = iof == 1 ? CostPayment::AtSigning : CostPayment::Financed;
     if ((flags & 128) != 0) {
         t.iof.rates.additional = in.read<double>(43);
@@ -97,8 +104,11 @@ std::string describe(const ContractTerms& t) {
         << static_cast<unsigned>(t.contract_date.day()) << ", first due after "
         << (sys_days{t.first_due} - sys_days{t.contract_date}).count() << " days, fees "
         << t.fees.cents << ", insurance " << t.insurance.cents << ", IOF "
-        << (t.iof.mode == IofMode::None ? "none" : "computed") << " " << t.iof.rates.additional
-        << " + " << t.iof.rates.daily << "/day to " << t.iof.rates.max_days << " days";
+        << (t.iof.mode == IofMode::None       ? "none"
+            : t.iof.mode == IofMode::Computed ? "computed"
+                                              : "stated " + std::to_string(t.iof.stated_cents))
+        << " " << t.iof.rates.additional << " + " << t.iof.rates.daily << "/day to "
+        << t.iof.rates.max_days << " days";
     return out.str();
 }
 
@@ -108,15 +118,31 @@ bool in_range(std::int64_t cents) {
 
 void check_books(const ContractTerms& t, const ContractPlan& plan, const std::string& what) {
     check(plan.rows.size() == static_cast<std::size_t>(t.instalments), "row count: " + what);
-    std::int64_t balance = plan.financed_cents + plan.capitalised_interest_cents;
+    std::int64_t balance = plan.financed_cents;
     PlanTotals totals;
+    if (plan.incorporation) {
+        const Incorporation& carencia = *plan.incorporation;
+        check(carencia.interest_cents >= 0 &&
+                  carencia.interest_cents == plan.capitalised_interest_cents,
+              "the carência's interest: " + what);
+        check(sys_days{carencia.date} == sys_days{add_months(t.first_due, -1)} &&
+                  sys_days{carencia.date} >= sys_days{t.contract_date},
+              "the carência's date: " + what);
+        balance += carencia.interest_cents;
+        check(carencia.balance_cents == balance, "the carência's balance: " + what);
+        totals.interest_cents += carencia.interest_cents;
+        totals.amortisation_cents -= carencia.interest_cents;
+    } else {
+        check(plan.capitalised_interest_cents == 0, "capitalised with no carência: " + what);
+    }
     for (const PlanRow& row : plan.rows) {
         check(row.instalment_cents == row.interest_cents + row.amortisation_cents,
               "instalment is not interest + amortisation: " + what);
         balance -= row.amortisation_cents;
         check(row.balance_cents == balance, "balance: " + what);
-        check(row.instalment_cents >= 0 && row.iof_cents >= 0 && row.balance_cents >= 0,
-              "a negative figure: " + what);
+        check(row.instalment_cents >= 1, "an instalment of 0,00 or less: " + what);
+        check(row.amortisation_cents >= 0, "a negative amortisation: " + what);
+        check(row.iof_cents >= 0 && row.balance_cents >= 0, "a negative figure: " + what);
         check(in_range(row.instalment_cents) && in_range(row.interest_cents) &&
                   in_range(row.balance_cents),
               "a figure out of range: " + what);
@@ -127,6 +153,9 @@ void check_books(const ContractTerms& t, const ContractPlan& plan, const std::st
     }
     check(plan.rows.back().balance_cents == 0, "the balance does not close at 0: " + what);
     check(totals == plan.totals, "totals: " + what);
+    check(totals.amortisation_cents == plan.financed_cents,
+          "the amortisations do not repay the amount financed: " + what);
+    check(totals.interest_cents == plan.total_interest_cents, "the interest's total: " + what);
     check(totals.iof_cents == plan.iof_cents, "the rows' IOF: " + what);
     check(in_range(plan.total_paid_cents) && in_range(plan.financed_cents) &&
               in_range(plan.total_interest_cents),
@@ -137,9 +166,17 @@ void check_books(const ContractTerms& t, const ContractPlan& plan, const std::st
         check(plan.iof_cents ==
                   std::llround(static_cast<double>(plan.financed_cents) * plan.iof_rate),
               "the IOF is not its rate on the amount financed: " + what);
+    } else if (t.iof.mode == IofMode::Stated) {
+        check(plan.iof_cents == t.iof.stated_cents, "the IOF is not the one stated: " + what);
     }
     check(plan.received_cents == plan.released_cents - plan.paid_at_signing_cents,
           "received: " + what);
+    if (t.system == AmortisationSystem::Price && plan.rows.size() > 1) {
+        const std::int64_t before = plan.rows[plan.rows.size() - 2].instalment_cents;
+        const std::int64_t leeway = std::min<std::int64_t>(50, before / 4) + 2;
+        check(std::llabs(plan.last_instalment_cents - before) <= leeway,
+              "the last instalment strays from the others: " + what);
+    }
 }
 
 // Σ instalment·e^(−x·days/365) − received, in extended precision.

@@ -300,7 +300,7 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
     case Cause::ContractAmountNotPositive:
         return named(C::Valor, "precisa ser maior que zero.");
     case Cause::ContractRateOutOfRange:
-        return named(C::Taxa, "não pode ser negativo: a taxa de juros é de zero ou mais.");
+        return named(C::Taxa, "precisa ser de 0 a 100 % ao mês.");
     case Cause::ContractInstalmentsOutOfRange:
         return named(C::Parcelas, "precisa ser um número inteiro de 1 a " +
                                       std::to_string(max_contract_instalments) + ".");
@@ -337,6 +337,12 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
                                              " parcelas, cada parcela seria menor que " +
                                              money(1, s) +
                                              ". Confira o valor e o número de parcelas."};
+    case Cause::PaidOffEarly:
+        return FieldProblem{C::Taxa, "Com estes dados, o saldo ficaria abaixo de " + money(1, s) +
+                                         " antes da última parcela, e as seguintes seriam de " +
+                                         money(0, s) +
+                                         ": os centavos não bastam para este plano. Confira "
+                                         "a taxa de juros, o valor e o número de parcelas."};
     case Cause::IofNegative:
         return named(C::ValorIof, "não pode ser negativo.");
     case Cause::FeesNegative:
@@ -468,6 +474,13 @@ PlanTable plan_table(const ContractPlan& plan, const ContractTerms& terms,
     table.rows.reserve(plan.rows.size() + 1);
     table.rows.push_back({"0", format_date(terms.contract_date, locale.dates), "", "", "",
                           money(plan.financed_cents, s), ""});
+    // A carência's interest, added to the balance: a line without a number or an instalment,
+    // its amortisation negative.
+    if (const auto& carencia = plan.incorporation) {
+        table.rows.push_back(
+            {"", format_date(carencia->date, locale.dates), "", money(carencia->interest_cents, s),
+             money(-carencia->interest_cents, s), money(carencia->balance_cents, s), ""});
+    }
     for (const PlanRow& row : plan.rows) {
         table.rows.push_back({std::to_string(row.number), format_date(row.due, locale.dates),
                               money(row.instalment_cents, s), money(row.interest_cents, s),
@@ -780,9 +793,19 @@ std::string contract_help_text(const ContractLocale& locale) {
     line("COMO O PROGRAMA CALCULA");
     line("- Valores em centavos: a prestação e os juros de cada parcela são arredondados aos "
          "centavos, e a última parcela fica com a diferença, para o saldo fechar em " +
-         money(0, s) + ".");
-    line("- Parcelas a um mês uma da outra rendem os juros de um mês. Um primeiro período de "
-         "outra duração rende (1 + i)^(dias/30) - 1.");
+         money(0, s) +
+         ". No Price a prestação é a mesma todo mês; num prazo longo, em que o "
+         "arredondamento cresceria com os juros, ela é refeita sobre o saldo e as parcelas que "
+         "faltam (muda um centavo) sempre que a última ficaria a mais de " +
+         money(50, s) + " das outras.");
+    line("- Parcelas a um mês uma da outra rendem os juros de um mês. O primeiro período conta "
+         "os meses inteiros desde a contratação mais os dias que sobram em trinta avos de mês, "
+         "e (de 15/02 a 16/03, e = 1 + 1/30): rende (1 + i)^e - 1, de modo que uma primeira "
+         "parcela mais tarde nunca rende menos.");
+    line("- Numa carência (primeira parcela a mais de um mês), os juros de todos os meses menos "
+         "o último se somam ao saldo um mês antes da primeira parcela: o plano os mostra numa "
+         "linha sem número, com a amortização negativa, e os totais do plano são os "
+         "resultados.");
     line("- IOF financiado incide também sobre si mesmo: é calculado sobre todo o valor "
          "financiado.");
     line("- CET: a taxa anual que iguala o que o cliente recebe na contratação às parcelas nas "

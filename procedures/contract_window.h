@@ -80,8 +80,9 @@ inline constexpr std::array<std::string_view, plan_column_count> plan_headers = 
     "Nº", "Vencimento", "Prestação", "Juros", "Amortização", "Saldo devedor", "IOF"};
 
 // The plan as the table shows it: a row 0 at the contract date with the amount financed as
-// its balance, a row for each instalment and the totals, every cell a text written by the
-// locale; cells with nothing to show are empty. Empty when nothing has been calculated.
+// its balance, with a carência a row without a number for its interest added to the balance,
+// a row for each instalment and the totals, every cell a text written by the locale; cells
+// with nothing to show are empty. Empty when nothing has been calculated.
 struct PlanTable {
     using Row = std::array<std::string, plan_column_count>;
     std::vector<Row> rows;

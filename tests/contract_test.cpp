@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,19 +49,29 @@ long double relative_residual(const ContractPlan& plan, double annual) {
     return sum / size;
 }
 
-// The bookkeeping every plan keeps, whatever its terms: each row's instalment is its
-// interest plus its amortisation, the balance falls by the amortisation and closes at 0,00,
-// the amortisations repay the amount financed and the capitalised interest, the rows' IOF
-// adds up to the IOF, and no instalment is negative.
+// The bookkeeping every plan keeps, whatever its terms: a carência's interest adds to the
+// balance; each row's instalment is its interest plus its amortisation, the balance falls by
+// the amortisation and closes at 0,00; the totals are the rows' and the carência's, their
+// interest all the interest and their amortisations the amount financed; the rows' IOF adds
+// up to the IOF; no instalment is 0,00 and no amortisation negative.
 void expect_books_balance(const ContractPlan& plan) {
-    std::int64_t balance = plan.financed_cents + plan.capitalised_interest_cents;
+    std::int64_t balance = plan.financed_cents;
     PlanTotals totals;
+    EXPECT_EQ(plan.capitalised_interest_cents,
+              plan.incorporation ? plan.incorporation->interest_cents : 0);
+    if (plan.incorporation) {
+        balance += plan.incorporation->interest_cents;
+        EXPECT_EQ(plan.incorporation->balance_cents, balance);
+        totals.interest_cents += plan.incorporation->interest_cents;
+        totals.amortisation_cents -= plan.incorporation->interest_cents;
+    }
     for (const PlanRow& row : plan.rows) {
         SCOPED_TRACE(testing::Message() << "row " << row.number);
         EXPECT_EQ(row.instalment_cents, row.interest_cents + row.amortisation_cents);
         balance -= row.amortisation_cents;
         EXPECT_EQ(row.balance_cents, balance);
-        EXPECT_GE(row.instalment_cents, 0);
+        EXPECT_GE(row.instalment_cents, 1);
+        EXPECT_GE(row.amortisation_cents, 0);
         EXPECT_GE(row.iof_cents, 0);
         totals.instalments_cents += row.instalment_cents;
         totals.interest_cents += row.interest_cents;
@@ -69,8 +80,8 @@ void expect_books_balance(const ContractPlan& plan) {
     }
     EXPECT_EQ(plan.rows.back().balance_cents, 0);
     EXPECT_EQ(totals, plan.totals);
-    EXPECT_EQ(totals.amortisation_cents, plan.financed_cents + plan.capitalised_interest_cents);
-    EXPECT_EQ(plan.total_interest_cents, totals.interest_cents + plan.capitalised_interest_cents);
+    EXPECT_EQ(totals.amortisation_cents, plan.financed_cents);
+    EXPECT_EQ(plan.total_interest_cents, totals.interest_cents);
     EXPECT_EQ(plan.total_paid_cents, totals.instalments_cents + plan.paid_at_signing_cents);
     EXPECT_EQ(plan.received_cents, plan.released_cents - plan.paid_at_signing_cents);
 }
@@ -231,9 +242,11 @@ TEST(ContractPlan, TextbookPriceAndSac) {
     EXPECT_EQ(sac.total_interest_cents, 7800);
 }
 
-// The first period's length: a month apart accrues i; an Entrada accrues nothing and the
-// Price instalment is the one due at the start; a shorter or a longer first period accrues
-// (1 + i)^(days/30) − 1, and a longer one's days past 30 are capitalised.
+// The first period's length, in whole months from the contract date and days over as
+// thirtieths: a month apart accrues i; an Entrada accrues nothing and the Price instalment
+// is the one due at the start; a shorter period accrues (1 + i)^e − 1; a longer one, a
+// carência, adds the interest of all but its last month to the balance a month before the
+// first instalment, which accrues a month's interest on it.
 TEST(ContractPlan, FirstPeriodOfAnyLength) {
     const double i = 0.02;
     const int n = 10;
@@ -244,16 +257,17 @@ TEST(ContractPlan, FirstPeriodOfAnyLength) {
         const char* name;
         year_month_day first_due;
         int days;
-        double first_growth;
-        double capitalised;
+        double months; // e
+        std::optional<year_month_day> incorporated;
     };
     const year_month_day contract = date(2024, 1, 10);
     const Case cases[] = {
-        {"a month", date(2024, 2, 10), 31, i, 0},
-        {"entrada", contract, 0, 0, 0},
-        {"20 days", date(2024, 1, 30), 20, std::pow(1 + i, 20 / 30.0) - 1, 0},
-        {"carência of 91 days", date(2024, 4, 10), 91, std::pow(1 + i, 91 / 30.0) - 1,
-         std::pow(1 + i, 61 / 30.0) - 1},
+        {"a month", date(2024, 2, 10), 31, 1, std::nullopt},
+        {"entrada", contract, 0, 0, std::nullopt},
+        {"20 days", date(2024, 1, 30), 20, 20 / 30.0, std::nullopt},
+        {"a month and a day", date(2024, 2, 11), 32, 1 + 1 / 30.0, date(2024, 1, 11)},
+        {"carência of three months", date(2024, 4, 10), 91, 3, date(2024, 3, 10)},
+        {"a year and five days", date(2025, 1, 15), 371, 12 + 5 / 30.0, date(2024, 12, 15)},
     };
     for (const Case& c : cases) {
         for (AmortisationSystem system : {AmortisationSystem::Price, AmortisationSystem::Sac}) {
@@ -265,15 +279,25 @@ TEST(ContractPlan, FirstPeriodOfAnyLength) {
             const ContractPlan plan = plan_contract(t);
             expect_books_balance(plan);
             EXPECT_EQ(plan.rows[0].days, c.days);
-            const std::int64_t capitalised = std::llround(a * c.capitalised);
-            EXPECT_EQ(plan.capitalised_interest_cents, capitalised);
-            EXPECT_EQ(plan.rows[0].interest_cents, std::llround(a * c.first_growth) - capitalised);
+            ASSERT_EQ(plan.incorporation.has_value(), c.incorporated.has_value());
+            std::int64_t start = amount;
+            if (c.incorporated) {
+                EXPECT_EQ(plan.incorporation->date, *c.incorporated);
+                EXPECT_EQ(plan.incorporation->interest_cents,
+                          std::llround(a * (std::pow(1 + i, c.months - 1) - 1)));
+                start = plan.incorporation->balance_cents;
+                EXPECT_EQ(plan.rows[0].interest_cents,
+                          std::llround(static_cast<double>(start) * i));
+            } else {
+                EXPECT_EQ(plan.rows[0].interest_cents,
+                          std::llround(a * (std::pow(1 + i, c.months) - 1)));
+            }
             if (system == AmortisationSystem::Price) {
                 EXPECT_EQ(plan.first_instalment_cents,
-                          std::llround(a * (1 + c.first_growth) / (1 + annuity(n - 1))));
+                          std::llround(a * std::pow(1 + i, c.months) / (1 + annuity(n - 1))));
             } else {
                 EXPECT_EQ(plan.rows[0].amortisation_cents,
-                          std::llround((a + static_cast<double>(capitalised)) / n));
+                          std::llround(static_cast<double>(start) / n));
             }
             // Later rows accrue one month's interest on the balance.
             EXPECT_EQ(plan.rows[1].interest_cents,
@@ -285,6 +309,46 @@ TEST(ContractPlan, FirstPeriodOfAnyLength) {
     EXPECT_EQ(plan_contract(month).first_instalment_cents, std::llround(payment(i, n, -a, 0, 0)));
     month.first_due = month.contract_date;
     EXPECT_EQ(plan_contract(month).first_instalment_cents, std::llround(payment(i, n, -a, 0, 1)));
+}
+
+// A later first due date never accrues less: over every first due date from the contract
+// date to 14 months after it (the 15th, so that months of 28 to 31 days all come by), the
+// first period's interest and the instalment never fall. A month and a day (15/02/2025 to
+// 16/03) accrued less than a month when the period was its days over 30. (The CET may still
+// fall a little from one day to the next: the later instalments keep the first's day of the
+// month, so that 28/02 to 01/03 moves each of them three or four days later.)
+TEST(ContractPlan, ALaterFirstDueNeverAccruesLess) {
+    for (AmortisationSystem system : {AmortisationSystem::Price, AmortisationSystem::Sac}) {
+        ContractTerms t = plain_terms(1000000, 0.02, 12, system);
+        t.contract_date = date(2025, 2, 15);
+        std::int64_t interest_before = -1;
+        std::int64_t instalment_before = -1;
+        for (int days = 1; days <= 425; ++days) {
+            SCOPED_TRACE(testing::Message() << days << " days");
+            t.first_due =
+                year_month_day{std::chrono::sys_days{t.contract_date} + std::chrono::days{days}};
+            const ContractPlan plan = plan_contract(t);
+            const std::int64_t interest =
+                plan.capitalised_interest_cents + plan.rows[0].interest_cents;
+            EXPECT_GE(interest, interest_before);
+            EXPECT_GE(plan.first_instalment_cents, instalment_before);
+            interest_before = interest;
+            instalment_before = plan.first_instalment_cents;
+        }
+    }
+    // The reviewer's case: 15/03, 16/03, 17/03.
+    ContractTerms t = plain_terms(1000000, 0.02, 12);
+    t.contract_date = date(2025, 2, 15);
+    std::int64_t first_interest[3];
+    for (unsigned d = 15; d <= 17; ++d) {
+        t.first_due = date(2025, 3, d);
+        const ContractPlan plan = plan_contract(t);
+        first_interest[d - 15] = plan.capitalised_interest_cents + plan.rows[0].interest_cents;
+    }
+    EXPECT_EQ(first_interest[0], 20000);
+    EXPECT_NEAR(static_cast<double>(first_interest[1]), 1e6 * (std::pow(1.02, 1 + 1 / 30.0) - 1),
+                1);
+    EXPECT_GT(first_interest[2], first_interest[1]);
 }
 
 // Later instalments on the first's day of the month, clamped to the month's end, leap
@@ -314,6 +378,57 @@ TEST(ContractPlan, DueDatesClampToTheMonthsEnd) {
     EXPECT_EQ(plan_contract(leap).rows[0].interest_cents, 1000);
 }
 
+// A Price plan's instalments stay level: within a few cents of the first, the last within
+// R$ 0,50 (or a quarter of an instalment) of the one before it.
+void expect_level(const ContractPlan& plan) {
+    const std::int64_t first = plan.first_instalment_cents;
+    for (std::size_t k = 0; k + 1 < plan.rows.size(); ++k) {
+        EXPECT_LE(std::abs(plan.rows[k].instalment_cents - first), 5) << "row " << k + 1;
+    }
+    if (plan.rows.size() > 1) {
+        const std::int64_t before = plan.rows[plan.rows.size() - 2].instalment_cents;
+        EXPECT_LE(std::abs(plan.last_instalment_cents - before),
+                  std::min<std::int64_t>(50, before / 4));
+    }
+}
+
+// Long Price plans, where the instalment's rounding grows with the interest to the end: it
+// made 0,00 instalments (600 at 2 %, IOF financed), negative amortisations and a last
+// instalment of 9.512.725,25 (600 at 3 %, an Entrada), and moved the last by R$ 32 after 420
+// months at 1 %. The instalment is fixed again where it must be, by a cent, and rarely.
+TEST(ContractPlan, LongPricePlansStayLevel) {
+    struct Case {
+        const char* name;
+        std::int64_t cents;
+        double rate;
+        int n;
+        bool entrada;
+        IofMode iof;
+        int most_changes;
+    };
+    const Case cases[] = {
+        {"600 at 2 %, IOF financed", 10'000'000, 0.02, 600, false, IofMode::Computed, 12},
+        {"600 at 3 %, an Entrada", 1'002'516, 0.03, 600, true, IofMode::None, 12},
+        {"420 at 1 %", 10'000'000, 0.01, 420, false, IofMode::None, 4},
+        {"24 at 2 %: as before, the last takes the rounding", 1'000'000, 0.02, 24, false,
+         IofMode::None, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContractTerms t = plain_terms(c.cents, c.rate, c.n);
+        t.first_due = c.entrada ? t.contract_date : add_months(t.contract_date, 1);
+        t.iof.mode = c.iof;
+        const ContractPlan plan = plan_contract(t);
+        expect_books_balance(plan);
+        expect_level(plan);
+        int changes = 0;
+        for (std::size_t k = 1; k < plan.rows.size(); ++k) {
+            changes += plan.rows[k].instalment_cents != plan.rows[k - 1].instalment_cents;
+        }
+        EXPECT_LE(changes, c.most_changes);
+    }
+}
+
 // Plans across the range of their terms keep their books, and the CET they give is a root
 // of their dated flows.
 TEST(ContractPlan, KeepsItsBooksAcrossTheRange) {
@@ -329,8 +444,8 @@ TEST(ContractPlan, KeepsItsBooksAcrossTheRange) {
         {"600 instalments", 50000000, 0.007, 600, 1},
         {"600 at 15 %", 50000000, 0.15, 600, 1},
         {"zero rate", 100001, 0, 7, 1},
-        {"a few cents over many months", 500, 0, 600, 1},
-        {"one cent", 1, 0.05, 12, 1},
+        {"a few reais over many months", 60000, 0, 600, 1},
+        {"a few reais at a high rate", 1200, 0.05, 12, 1},
         {"entrada of two", 100000, 0.03, 2, 0},
         {"carência", 2500000, 0.015, 36, 3},
         {"carência, 600", 2500000, 0.015, 600, 3},
@@ -348,13 +463,8 @@ TEST(ContractPlan, KeepsItsBooksAcrossTheRange) {
             const ContractPlan plan = plan_contract(t);
             ASSERT_EQ(plan.rows.size(), static_cast<std::size_t>(c.n));
             expect_books_balance(plan);
-            if (system == AmortisationSystem::Price && c.n > 1) {
-                for (std::size_t k = 0; k + 1 < plan.rows.size(); ++k) {
-                    // Level, but for an instalment cut where rounding pays off early.
-                    if (plan.rows[k].balance_cents > 0) {
-                        EXPECT_EQ(plan.rows[k].instalment_cents, plan.first_instalment_cents);
-                    }
-                }
+            if (system == AmortisationSystem::Price) {
+                expect_level(plan);
             }
             try {
                 const Cet cet = contract_cet(plan);
@@ -449,6 +559,8 @@ TEST(ContractTerms, EachFieldOutOfItsRangeNamesItsCause) {
          ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
         {"rate infinite", [](ContractTerms& t) { t.monthly_rate = INFINITY; },
          ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
+        {"rate above 100 % a month", [](ContractTerms& t) { t.monthly_rate = 1.0001; },
+         ErrorKind::InvalidArgument, Cause::ContractRateOutOfRange},
         {"no instalment", [](ContractTerms& t) { t.instalments = 0; }, ErrorKind::InvalidArgument,
          Cause::ContractInstalmentsOutOfRange},
         {"601 instalments", [](ContractTerms& t) { t.instalments = 601; },
@@ -495,7 +607,34 @@ TEST(ContractTerms, EachFieldOutOfItsRangeNamesItsCause) {
              t.monthly_rate = 0.5;
              t.first_due = date(2424, 3, 15);
          },
-         ErrorKind::Overflow, Cause::ContractBeyondRange},
+         ErrorKind::Overflow, Cause::CarenciaBeyondRange},
+        {"the last due date after 9999",
+         [](ContractTerms& t) {
+             t.monthly_rate = 0;
+             t.first_due = date(9999, 3, 5);
+         },
+         ErrorKind::InvalidArgument, Cause::DueBeyondCalendar},
+        {"a stated IOF below zero",
+         [](ContractTerms& t) {
+             t.iof.mode = IofMode::Stated;
+             t.iof.stated_cents = -1;
+         },
+         ErrorKind::InvalidArgument, Cause::IofNegative},
+        {"Price instalments below a cent",
+         [](ContractTerms& t) {
+             t.amount_cents = 599;
+             t.monthly_rate = 0;
+             t.instalments = 600;
+         },
+         ErrorKind::InvalidArgument, Cause::InstalmentBelowOneCent},
+        {"SAC amortisations below a cent",
+         [](ContractTerms& t) {
+             t.amount_cents = 599;
+             t.monthly_rate = 0.05;
+             t.instalments = 600;
+             t.system = AmortisationSystem::Sac;
+         },
+         ErrorKind::InvalidArgument, Cause::InstalmentBelowOneCent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

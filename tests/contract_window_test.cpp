@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "calc/money.h"
 #include "procedures/contract.h"
 #include "procedures/dates.h"
 #include "tests/support/conventions.h"
@@ -226,12 +227,9 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "O campo Taxa de juros mensal está vazio. Digite a taxa em por cento ao mês, como "
          "1,99."},
         {"rate negative", C::Taxa, "-1", C::Taxa,
-         "O campo Taxa de juros mensal não pode ser negativo: a taxa de juros é de zero ou "
-         "mais."},
-        {"rate too high for the plan", C::Taxa, "1e300", C::Valor,
-         "Com estes dados, um valor do contrato (uma prestação, os juros ou o saldo) passaria "
-         "de 10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
-         "juros."},
+         "O campo Taxa de juros mensal precisa ser de 0 a 100 % ao mês."},
+        {"rate above 100 % a month", C::Taxa, "1e300", C::Taxa,
+         "O campo Taxa de juros mensal precisa ser de 0 a 100 % ao mês."},
         {"rate beyond a double", C::Taxa, "1e999", C::Taxa,
          "O campo Taxa de juros mensal passa do maior número que o programa calcula. Digite a "
          "taxa em por cento ao mês, como 1,99."},
@@ -268,8 +266,7 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "metade do valor financiado."},
         {"stated monthly CET at -100 %", C::CetInformadoMensal, "-100", C::CetInformadoMensal,
          "O campo CET informado a.m. precisa ser maior que -100,00 %."},
-        {"stated annual CET no number", C::CetInformadoAnual, "44 por cento",
-         C::CetInformadoAnual,
+        {"stated annual CET no number", C::CetInformadoAnual, "44 por cento", C::CetInformadoAnual,
          "O campo CET informado a.a. não contém um número (\"44 por cento\"). Digite o CET do "
          "contrato "
          "em por cento ao ano, como 34,49, ou deixe o campo vazio."},
@@ -378,6 +375,75 @@ TEST(ContractCalculate, PlanOf600InstalmentsOpensAndClosesItsBalance) {
     EXPECT_EQ(w.shown_plan.rows.back()[0], "600");
     EXPECT_EQ(w.shown_plan.rows.back()[1], "15/01/2074");
     EXPECT_EQ(w.shown_plan.rows.back()[5], "0,00");
+}
+
+// A cell of money as the plan shows it, in cents.
+std::int64_t cents_of(const std::string& cell) {
+    return read_money(cell, pt_br_separators, max_contract_cents).cents;
+}
+
+// With a carência, every centavo is on a row: its interest on a line of its own, before the
+// first instalment, that adds it to the balance; each row's balance is the one before less
+// its amortisation; the totals are the results. The carência's 1.040,81 (six months: 05/03
+// to 05/09/2026), a consignado's first instalment 45 days away and a single payment a year
+// away were in no row, column or result: the plan's interest fell short of the total and
+// its amortisations passed the amount financed.
+TEST(ContractCalculate, ACarenciasInterestIsOnARowAndThePlanAddsUp) {
+    struct Case {
+        const char* name;
+        const char* parcelas;
+        const char* first_due;
+        const char* incorporated_on;
+        const char* incorporated;
+    };
+    const Case cases[] = {
+        {"six months to the first", "4", "05/09/2026", "05/08/2026", "1.040,81"},
+        {"a consignado's 45 days", "12", "19/04/2026", "19/03/2026", "92,84"},
+        {"one payment a year away", "1", "05/03/2027", "05/02/2027", "2.433,74"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "2";
+        w[C::Parcelas] = c.parcelas;
+        w[C::PrimeiraParcela] = c.first_due;
+        w.set_choice(C::Iof, choices::sem_iof);
+        contract_iof_chosen(w);
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        const std::vector<PlanTable::Row>& rows = w.shown_plan.rows;
+        ASSERT_EQ(rows.size(), std::stoul(c.parcelas) + 2);
+        EXPECT_EQ(rows[1],
+                  (PlanTable::Row{
+                      "", c.incorporated_on, "", c.incorporated, "-" + std::string(c.incorporated),
+                      write_money(1'000'000 + cents_of(c.incorporated), pt_br_separators), ""}));
+        std::int64_t interest = 0;
+        std::int64_t amortisation = 0;
+        std::int64_t instalments = 0;
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "row " << k);
+            EXPECT_EQ(cents_of(rows[k][5]), cents_of(rows[k - 1][5]) - cents_of(rows[k][4]));
+            if (!rows[k][2].empty()) {
+                EXPECT_EQ(cents_of(rows[k][2]), cents_of(rows[k][3]) + cents_of(rows[k][4]));
+                instalments += cents_of(rows[k][2]);
+            }
+            interest += cents_of(rows[k][3]);
+            amortisation += cents_of(rows[k][4]);
+        }
+        EXPECT_EQ(rows.back()[5], "0,00");
+        EXPECT_EQ(cents_of(w.shown_plan.totals[2]), instalments);
+        EXPECT_EQ(cents_of(w.shown_plan.totals[3]), interest);
+        EXPECT_EQ(cents_of(w.shown_plan.totals[4]), amortisation);
+        EXPECT_EQ(w.shown_plan.totals[3], w[C::TotalJuros]);
+        EXPECT_EQ(w.shown_plan.totals[4], w[C::ValorFinanciado]);
+        EXPECT_EQ(instalments, cents_of(w[C::TotalPago]));
+        // What is copied and saved holds the carência's line too.
+        contract_copy_plan(w, pt_br);
+        ASSERT_TRUE(w.clipboard);
+        EXPECT_NE(w.clipboard->find(std::string("\t") + c.incorporated_on + "\t\t"),
+                  std::string::npos);
+    }
 }
 
 // --- From the main window ---
@@ -521,7 +587,9 @@ TEST(ContractHelp, StatesTheConventions) {
     }
     for (const char* convention : {
              "arredondados aos centavos, e a última parcela fica com a diferença",
-             "(1 + i)^(dias/30) - 1",
+             "rende (1 + i)^e - 1",
+             "refeita sobre o saldo e as parcelas que faltam",
+             "linha sem número",
              "expoentes dias/365",
              "(1 + CET anual)^(1/12) - 1, nunca o anual dividido por 12",
              "vigor desde 01/01/2022: 0,38 % do crédito mais 0,0082 % ao dia",
