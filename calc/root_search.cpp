@@ -90,9 +90,15 @@ RootBracket in_rising_order(const Stretch& stretch) {
                                  : RootBracket{far.x, near.x, far.fx, near.fx};
 }
 
-// TOMS 748 on a bracket found by a walk: where its ends' signs do not differ (a NaN from f),
-// nothing is solved.
+// TOMS 748 on a bracket found by a walk. A bracket of one point whose ends differ in sign
+// has closed on it: a step below an ulp of the start lands back on it, and f's value there
+// differs in sign from the one the caller gave, settled in a surer form, only where f is
+// zero within its rounding. Where its ends' signs do not differ (a NaN from f), nothing is
+// solved.
 RootApproach close_walked(const Function& f, const RootBracket& bracket, const RootWalk& walk) {
+    if (bracket.a == bracket.b && opposite(bracket.fa, bracket.fb)) {
+        return {RootApproach::Closed, bracket.a, bracket};
+    }
     if ((bracket.fa > 0) == (bracket.fb > 0) || !(bracket.a < bracket.b)) {
         return {RootApproach::NotBracketed, bracket.a, bracket};
     }

@@ -121,7 +121,9 @@ struct RootWalk {
 // the way is taken at once, then closed in on. A bracket found near `from` keeps TOMS 748
 // off the many bisections that a wide stretch would cost. A bracket across 0 is walked
 // again from 0, where f changes on that scale: a root near 1e-306 with a scale of 1e-303
-// lies far below where TOMS 748 would get from a bracket of width 1. f counts its own
+// lies far below where TOMS 748 would get from a bracket of width 1. Where a step below an
+// ulp of `from` lands back on it and f there has the other sign than from.fx (a value the
+// caller settled in a surer form than f), `from` is the root. f counts its own
 // evaluations; a NaN from it is not caught here.
 RootApproach walk_and_close(const Function& f, RootPoint from, RootPoint end, const RootWalk& walk);
 

@@ -181,6 +181,12 @@ TEST(RateSearch, TermsThatCancelMakeNoRateAndHideNone) {
         {"1 + r = 1e-10, a cent against 999.99", 1.5, 0.01, -999.99, -0.01, 0, -0.9999999999},
         // A tiny rate on a term of 1e300: the search's bracket spans 300 powers of ten.
         {"1e300 months", 1e300, -10000, 1e300, 0, 0, 9.9999999999999994749523974479558e-297},
+        // With 1e100 months (1+r)^n vanishes below 0 %, and the root, where fv·r = pmt·(1+r),
+        // lies within 1e-100 of the relation's turning point: the search's steps, 1e-100, land
+        // back on that double, where fv and the payments cancel and the relation rounds to
+        // the other sign than the form that settles it.
+        {"a root on the turning point, 1e100 months", 1e100, -75972707789.44159, 1e10, 5e9, 1,
+         -0.93825079910873410},
         // Where the search stops: beside the relation that vanishes for every rate, it is
         // rounding alone wherever it is evaluated. Its rates, near −0.047 and −0.99998, are
         // missed; what may come back is "no rate", never a false one.

@@ -133,5 +133,21 @@ TEST(RootSearch, SolvesAGivenBracketAndRefusesOneWithoutAChangeOfSign) {
                  RuntimeError);
 }
 
+// A walk's start may carry a value that the caller settled in a surer form than f. Where f,
+// rounding there, gives it the other sign, the change of sign is at the start itself, which
+// a first step below its ulp lands back on: the walk has closed there.
+TEST(RootSearch, AWalkClosesOnItsStartWhereFRoundsItToTheOtherSign) {
+    int evaluations = 0;
+    // 1 − x, rounded below 0 at 1, where the caller's form gives 1e-20.
+    const Function f = [&evaluations](double x) {
+        ++evaluations;
+        return x == 1 ? -1e-17 : 1 - x;
+    };
+    const RootApproach approach = walk_and_close(f, {1, 1e-20}, {3, -2}, {.scale = 1e-20});
+    EXPECT_EQ(approach.outcome, RootApproach::Closed);
+    EXPECT_EQ(approach.x, 1);
+    EXPECT_EQ(evaluations, 1);
+}
+
 } // namespace
 } // namespace vantelo
