@@ -37,8 +37,11 @@ int area(const QSize& size) {
 // the chosen image, so every size, mode and state looks as with Qt's engine.
 class ImagesBySizeEngine final : public QIconEngine {
 public:
+    // At least one image.
     explicit ImagesBySizeEngine(std::vector<IconImage> images)
-        : images_(std::move(images)), decoded_(images_.size()) {}
+        : images_(std::move(images)), decoded_(images_.size()) {
+        Q_ASSERT(!images_.empty());
+    }
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         // Qt's engine lists only the images added for the mode and state asked for.
@@ -79,8 +82,6 @@ public:
     }
 
     QIconEngine* clone() const override { return new ImagesBySizeEngine(*this); }
-
-    bool isNull() override { return images_.empty(); }
 
 private:
     // The image Qt's engine draws a size from: of the images at least that large the
