@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,7 @@
 #include "tests/support/box_closer.h"
 #include "tests/ui/window_harness.h"
 #include "ui/host.h"
+#include "ui/icon.h"
 #endif
 
 namespace vantelo {
@@ -100,6 +102,54 @@ private slots:
             QCOMPARE(image.size(), QSize(size, size));
             QCOMPARE(pixels(image),
                      pixels(QImage(QStringLiteral(":/icons/vantelo-%1.png").arg(size))));
+        }
+    }
+
+    // The icon decodes an image only once a size is asked for that it is drawn from; what it
+    // draws is what Qt's own engine draws from the same images, at every size (each image's,
+    // those next to it, between and beyond them), mode, state and scale.
+    void iconDrawsAsQtsOwnEngine() {
+        QIcon qts;
+        qts.addFile(QStringLiteral(":/icons/vantelo-32-2.png"), QSize(32, 32));
+        qts.addFile(QStringLiteral(":/icons/vantelo-32-16.png"), QSize(32, 32));
+        qts.addFile(QStringLiteral(":/icons/vantelo-16-16.png"), QSize(16, 16));
+        for (const int size : {20, 24, 40, 48, 64, 128, 256}) {
+            qts.addFile(QStringLiteral(":/icons/vantelo-%1.png").arg(size), QSize(size, size));
+        }
+        const QIcon icon = programIcon();
+        QVERIFY(!icon.isNull());
+        const QSize sizes[] = {
+            {1, 1},     {8, 8},     {15, 15},   {16, 16},   {17, 17}, {20, 20},   {22, 22},
+            {24, 24},   {31, 31},   {32, 32},   {33, 33},   {36, 36}, {40, 40},   {47, 47},
+            {48, 48},   {56, 56},   {64, 64},   {65, 65},   {96, 96}, {128, 128}, {129, 129},
+            {200, 200}, {256, 256}, {257, 257}, {512, 512}, {16, 32}, {48, 20}};
+        for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            for (const QIcon::Mode mode :
+                 {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                QCOMPARE(icon.availableSizes(mode, state), qts.availableSizes(mode, state));
+                for (const QSize& size : sizes) {
+                    QCOMPARE(icon.actualSize(size, mode, state), qts.actualSize(size, mode, state));
+                    for (const qreal scale : {1.0, 1.5, 2.0}) {
+                        const QPixmap drawn = icon.pixmap(size, scale, mode, state);
+                        const QPixmap expected = qts.pixmap(size, scale, mode, state);
+                        QCOMPARE(drawn.devicePixelRatio(), expected.devicePixelRatio());
+                        QCOMPARE(drawn.toImage(), expected.toImage());
+                    }
+                }
+            }
+        }
+        // Painted into a rectangle, at scale 1 and 2.
+        for (const qreal scale : {1.0, 2.0}) {
+            auto painted = [scale](const QIcon& painting) {
+                QImage image(QSize(60, 40) * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painting.paint(&painter, QRect(2, 3, 30, 30));
+                painting.paint(&painter, QRect(34, 3, 24, 24), Qt::AlignCenter, QIcon::Disabled);
+                return image;
+            };
+            QCOMPARE(painted(icon), painted(qts));
         }
     }
 
