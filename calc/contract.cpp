@@ -401,9 +401,13 @@ Cet annual_rate_of_flows(std::span<const DatedFlow> flows) {
             any_later = true;
         }
     }
-    // With no later flow, what is received is taken as positive.
+    // With no later flow the first flow, what is received, says which sign is received (the
+    // net amount at the start cannot: a client who pays more at signing than he receives
+    // nets to the sign of what is paid). A first flow of zero receives nothing, so the rest
+    // at the start is taken as paid.
     if (!any_later) {
-        sign = at_start.value() > 0 ? -1 : 1;
+        const double first = flows.empty() ? 0.0 : flows.front().amount;
+        sign = first > 0 ? -1 : first < 0 ? 1 : at_start.value() > 0 ? 1 : -1;
     }
     const double received = -sign * at_start.value();
     detail::CompensatedSum later;

@@ -201,7 +201,9 @@ struct DatedFlow {
 
 // The annual rate r > −1 at which the flows' present value, Σ amount·(1 + r)^−years, is zero,
 // for flows where one amount at the start (years = 0, the first flow) is followed by later
-// ones of the other sign: the CET's shape. With their sum zero the rate is 0 exactly.
+// ones of the other sign: the CET's shape. The first flow is what is received: with no later
+// flow its sign says which sign is received, and where it is zero nothing is. With their sum
+// zero the rate is 0 exactly.
 // Throws NoCetError as contract_cet does (the flows in place of cents), RuntimeError
 // InvalidArgument for flows of another shape or not finite.
 Cet annual_rate_of_flows(std::span<const DatedFlow> flows);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/annuity.h"
@@ -415,6 +416,50 @@ TEST(ContractCet, WhereThereIsNone) {
     const Cet none = contract_cet(plan_contract(plain_terms(123456, 0, 9)));
     EXPECT_EQ(none.annual, 0.0);
     EXPECT_EQ(none.monthly, 0.0);
+}
+
+// One instalment due on the contract date: the client receives the valor liberado and pays
+// it back at once with the financed IOF (and any fee at signing), so he receives nothing and
+// there is no CET. All flows fall at the start, so only the first, what is received, can say
+// which sign is received: the net amount has the sign of what is paid.
+TEST(ContractCet, AllAtTheStartReceivesWhatTheFirstFlowSays) {
+    ContractTerms t = plain_terms(1'000'000, 0.0199, 1);
+    t.first_due = t.contract_date;
+    t.iof.mode = IofMode::Computed;
+    t.iof.payment = CostPayment::Financed;
+    for (const std::int64_t fee : {0, 1000}) {
+        SCOPED_TRACE(fee);
+        t.fees = {fee, CostPayment::AtSigning};
+        const ContractPlan plan = plan_contract(t);
+        ASSERT_EQ(plan.iof_cents, 3814);
+        ASSERT_EQ(plan.rows[0].instalment_cents, 1'003'814);
+        try {
+            (void)contract_cet(plan);
+            ADD_FAILURE() << "no error";
+        } catch (const NoCetError& e) {
+            EXPECT_EQ(e.cause(), Cause::CetNothingReceived) << e.what();
+            EXPECT_EQ(e.received(), -3814 - fee); // paid beyond what is received
+            EXPECT_EQ(e.repaid(), 0);
+        }
+    }
+    // The same with the signs the other way round, and a first flow of nothing received.
+    const auto cause_and_received = [](std::span<const DatedFlow> flows) {
+        try {
+            (void)annual_rate_of_flows(flows);
+        } catch (const NoCetError& e) {
+            return std::pair{e.cause(), e.received()};
+        }
+        return std::pair{Cause::Unspecified, 0.0};
+    };
+    const DatedFlow paid_positive[] = {{0, -100}, {0, 103}};
+    EXPECT_EQ(cause_and_received(paid_positive), std::pair(Cause::CetNothingReceived, -3.0));
+    const DatedFlow nothing_first[] = {{0, 0}, {0, 5}};
+    EXPECT_EQ(cause_and_received(nothing_first), std::pair(Cause::CetNothingReceived, -5.0));
+    const DatedFlow nothing_first_paid[] = {{0, 0}, {0, -5}};
+    EXPECT_EQ(cause_and_received(nothing_first_paid), std::pair(Cause::CetNothingReceived, -5.0));
+    // Less paid at once than received still has no later flow to repay the rest.
+    const DatedFlow short_at_once[] = {{0, 100}, {0, -60}};
+    EXPECT_EQ(cause_and_received(short_at_once), std::pair(Cause::CetNotRepaid, 40.0));
 }
 
 // Published rates checked through the flows. The cheque especial of a large bank
