@@ -49,10 +49,26 @@ std::string money(std::int64_t cents, const Separators& s) {
     return write_money(cents, s);
 }
 
-// A rate as a fraction, in percent with two decimals and a space before the sign (3,08 %).
-std::string percent(double rate, const Separators& s) {
-    static const Picture picture{"#,##0.00%"};
-    std::string text = picture.format(rate, s);
+// Past a million percent a rate says only that the contract is absurd, and its digits mean
+// nothing: they hang on the last cent of the amounts (a client who receives 0,01 in place of
+// 0,02 in a year pays a CET twice as large) and, further out, on a double's 16 digits.
+constexpr double largest_written_rate = 10'000; // 1.000.000 %
+
+// A picture of a number with digit groups and `decimals` decimals ("#,##0.00").
+Picture number_picture(int decimals, bool in_percent = false) {
+    return Picture{"#,##0" +
+                   (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
+                                 : std::string()) +
+                   (in_percent ? "%" : "")};
+}
+
+// A rate as a fraction, in percent with `decimals` decimals and a space before the sign
+// (3,08 %); past largest_written_rate, "mais de 1.000.000 %".
+std::string percent(double rate, const Separators& s, int decimals = 2) {
+    if (rate > largest_written_rate) {
+        return "mais de " + number_picture(0).format(largest_written_rate * 100, s) + " %";
+    }
+    std::string text = number_picture(decimals, true).format(rate, s);
     text.pop_back(); // the picture's "%", put back after a space
     return text + " %";
 }
@@ -286,6 +302,155 @@ ContractTerms read_terms(const ContractWindow& w, const ContractLocale& locale) 
     return terms;
 }
 
+// A list read out: "a", "a e b", "a, b e c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == items.size() ? " e " : ", ") + items[k];
+    }
+    return text;
+}
+
+std::string days_text(int days, const Separators& s) {
+    return number_picture(0).format(days, s) + (days == 1 ? " dia" : " dias");
+}
+
+FieldProblem carencia_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const int days =
+        static_cast<int>((sys_days{terms.first_due} - sys_days{terms.contract_date}).count());
+    return {C::PrimeiraParcela,
+            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + ", " +
+                days_text(days, locale.separators) +
+                " depois da contratação, os juros da carência passariam de " +
+                money(max_contract_cents, locale.separators) +
+                ", o maior valor que o programa calcula. Confira a data da primeira parcela."};
+}
+
+// The field whose value takes a figure of the plan beyond max_contract_cents. The plan is
+// tried again without each suspect in turn (the carência, the rate on a modest amount, each
+// cost), so that the field named is one whose value does it.
+FieldProblem beyond_range_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const Separators& s = locale.separators;
+    const auto fits = [](const ContractTerms& t) {
+        try {
+            (void)plan_contract(t);
+            return true;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    };
+    const std::string largest = money(max_contract_cents, s);
+    const std::string instalments = std::to_string(terms.instalments) + " parcelas";
+    const year_month_day a_month_later = add_months(terms.contract_date, 1);
+    if (sys_days{terms.first_due} > sys_days{a_month_later}) {
+        ContractTerms without_carencia = terms;
+        without_carencia.first_due = a_month_later;
+        if (fits(without_carencia)) {
+            return carencia_problem(terms, locale);
+        }
+    }
+    constexpr std::int64_t modest_cents = 100'000;
+    ContractTerms modest = terms;
+    modest.amount_cents = modest_cents;
+    modest.fees = {};
+    modest.insurance = {};
+    modest.iof.mode = IofMode::None;
+    if (!fits(modest)) {
+        return {C::Taxa, "Com a taxa de juros de " + percent(terms.monthly_rate, s) +
+                             " ao mês, os juros passariam de " + largest +
+                             ", o maior valor que o programa calcula, mesmo num contrato de " +
+                             money(modest_cents, s) + " em " + instalments +
+                             ". Confira a taxa de juros."};
+    }
+    struct Cost {
+        ContractControl control;
+        std::string named; // with its article, the amount to follow
+        std::int64_t cents;
+        void (*remove)(ContractTerms&);
+    };
+    const Cost costs[] = {
+        {C::Tarifas, "as tarifas de ", terms.fees.cents, [](ContractTerms& t) { t.fees = {}; }},
+        {C::Seguro, "o seguro de ", terms.insurance.cents,
+         [](ContractTerms& t) { t.insurance = {}; }},
+        {C::ValorIof, "o IOF de ", terms.iof.mode == IofMode::Stated ? terms.iof.stated_cents : 0,
+         [](ContractTerms& t) { t.iof.mode = IofMode::None; }},
+    };
+    for (const Cost& cost : costs) {
+        ContractTerms without = terms;
+        cost.remove(without);
+        if (cost.cents > 0 && fits(without)) {
+            return {cost.control,
+                    "Com " + cost.named + money(cost.cents, s) +
+                        ", um valor do contrato (o valor financiado, uma prestação, os juros ou "
+                        "o saldo) passaria de " +
+                        largest + ", o maior que o programa calcula. Confira o campo " +
+                        field(cost.control, locale).caption + "."};
+        }
+    }
+    const bool financed = terms.amount_kind == AmountKind::Financed;
+    return {C::Valor,
+            std::string(financed ? "Com o valor financiado de " : "Com o valor liberado de ") +
+                money(terms.amount_cents, s) + " à taxa de " + percent(terms.monthly_rate, s) +
+                " ao mês em " + instalments +
+                ", um valor do contrato (uma prestação, os juros ou o saldo) passaria de " +
+                largest + ", o maior que o programa calcula. Confira o valor e a taxa de juros."};
+}
+
+// The IOF's rates refused: a negative one, or the two adding up to half the credit or more,
+// the greater part named.
+FieldProblem iof_rates_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const Separators& s = locale.separators;
+    const IofRates& r = terms.iof.rates;
+    const auto negative = [&](ContractControl control) {
+        return FieldProblem{control, "O campo " + field(control, locale).caption +
+                                         " não pode ser negativo."};
+    };
+    if (!(r.additional >= 0)) {
+        return negative(C::AliquotaAdicional);
+    }
+    if (!(r.daily >= 0)) {
+        return negative(C::AliquotaDiaria);
+    }
+    const double daily_part = r.daily * r.max_days;
+    const ContractControl at_fault =
+        daily_part >= r.additional ? C::AliquotaDiaria : C::AliquotaAdicional;
+    return {at_fault, "As alíquotas do IOF, " + rate_field(r.additional, s) +
+                          " % do crédito mais " + rate_field(r.daily, s) + " % ao dia por até " +
+                          days_text(r.max_days, s) + ", somam " +
+                          percent(r.additional + daily_part, s) +
+                          " do valor financiado: o IOF precisa ficar abaixo da metade dele. "
+                          "Confira o campo " +
+                          field(at_fault, locale).caption + "."};
+}
+
+FieldProblem nothing_released_problem(const ContractTerms& terms, const Separators& s) {
+    std::vector<std::string> financed;
+    bool feminine_only = true;
+    if (terms.fees.payment == CostPayment::Financed && terms.fees.cents > 0) {
+        financed.push_back("as tarifas");
+    }
+    if (terms.insurance.payment == CostPayment::Financed && terms.insurance.cents > 0) {
+        financed.push_back("o seguro");
+        feminine_only = false;
+    }
+    if (terms.iof.payment == CostPayment::Financed &&
+        (terms.iof.mode == IofMode::Computed ||
+         (terms.iof.mode == IofMode::Stated && terms.iof.stated_cents > 0))) {
+        financed.push_back("o IOF");
+        feminine_only = false;
+    }
+    if (financed.empty()) { // not reached: only financed costs use up the amount
+        financed.push_back("os custos");
+        feminine_only = false;
+    }
+    const std::string participle = feminine_only          ? "financiadas"
+                                   : financed.size() == 1 ? "financiado"
+                                                          : "financiados";
+    return {C::Valor, "O valor financiado, " + money(terms.amount_cents, s) + ", não cobre " +
+                          listed(financed) + " " + participle +
+                          ": nada sobraria para liberar ao cliente."};
+}
+
 // The sentence for terms that the arithmetic refused, naming the field at fault; nothing for
 // an error that no field explains.
 std::optional<FieldProblem> terms_problem(const RuntimeError& error, const ContractWindow& w,
@@ -322,21 +487,17 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
             "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + " e " +
                 std::to_string(terms.instalments) + " parcelas, a última venceria depois de " +
                 format_date(year_month_day{year{9999}, December, day{31}}, locale.dates) +
-                ", a última data que o programa conhece. Confira a data da "
-                "primeira parcela."};
+                ", a última data que o programa conhece. Confira a data da primeira parcela e o "
+                "número de parcelas."};
     case Cause::CarenciaBeyondRange:
-        return FieldProblem{
-            C::PrimeiraParcela,
-            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) +
-                ", os juros da carência passariam de " + money(max_contract_cents, s) +
-                ", o maior valor que o programa calcula. Confira a data da "
-                "primeira parcela."};
+        return carencia_problem(terms, locale);
     case Cause::InstalmentBelowOneCent:
-        return FieldProblem{C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
-                                             std::to_string(terms.instalments) +
-                                             " parcelas, cada parcela seria menor que " +
-                                             money(1, s) +
-                                             ". Confira o valor e o número de parcelas."};
+        return FieldProblem{
+            C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
+                             std::to_string(terms.instalments) + " parcelas, cada " +
+                             (terms.system == AmortisationSystem::Sac ? "amortização" : "parcela") +
+                             " seria menor que " + money(1, s) +
+                             ", o menor valor em reais. Confira o número de parcelas e o valor."};
     case Cause::IofNegative:
         return named(C::ValorIof, "não pode ser negativo.");
     case Cause::FeesNegative:
@@ -344,27 +505,19 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
     case Cause::InsuranceNegative:
         return named(C::Seguro, "não pode ser negativo.");
     case Cause::IofRatesOutOfRange:
-        return FieldProblem{terms.iof.rates.additional < 0 || terms.iof.rates.daily >= 0
-                                ? C::AliquotaAdicional
-                                : C::AliquotaDiaria,
-                            "As alíquotas do IOF não podem ser negativas, e o IOF de " +
-                                std::to_string(terms.iof.rates.max_days) +
-                                " dias não pode chegar à metade do valor financiado."};
+        return iof_rates_problem(terms, locale);
     case Cause::NothingReleased:
-        return FieldProblem{C::Valor, "O valor financiado, " + money(terms.amount_cents, s) +
-                                          ", não cobre as tarifas, o seguro e o IOF financiados: "
-                                          "nada sobraria para liberar ao cliente."};
+        return nothing_released_problem(terms, s);
     case Cause::ContractBeyondRange:
-        return FieldProblem{C::Valor, "Com estes dados, um valor do contrato (uma prestação, "
-                                      "os juros ou o saldo) passaria de " +
-                                          money(max_contract_cents, s) +
-                                          ", o maior que o programa calcula. Confira o valor e "
-                                          "a taxa de juros."};
-    case Cause::StatedCetOutOfRange:
-        return named(terms.stated_cet_monthly && *terms.stated_cet_monthly <= -1
-                         ? C::CetInformadoMensal
-                         : C::CetInformadoAnual,
+        return beyond_range_problem(terms, locale);
+    case Cause::StatedCetOutOfRange: {
+        const auto refused = [](const std::optional<double>& stated) {
+            return stated && !(std::isfinite(*stated) && *stated > -1);
+        };
+        return named(refused(terms.stated_cet_monthly) ? C::CetInformadoMensal
+                                                       : C::CetInformadoAnual,
                      "precisa ser maior que " + number(-100, s) + " %.");
+    }
     default:
         return std::nullopt;
     }
@@ -685,6 +838,17 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
         }
         window.set_focus(C::Plano);
     });
+}
+
+std::optional<ContractFieldProblem> contract_terms_problem(const RuntimeError& error,
+                                                           const ContractWindow& window,
+                                                           const ContractTerms& terms,
+                                                           const ContractLocale& locale) {
+    std::optional<FieldProblem> problem = terms_problem(error, window, terms, locale);
+    if (!problem) {
+        return std::nullopt;
+    }
+    return ContractFieldProblem{problem->control, std::move(problem->message)};
 }
 
 void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "procedures/contract.h"
 #include "procedures/dates.h"
@@ -228,10 +230,10 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
         {"rate negative", C::Taxa, "-1", C::Taxa,
          "O campo Taxa de juros mensal não pode ser negativo: a taxa de juros é de zero ou "
          "mais."},
-        {"rate too high for the plan", C::Taxa, "1e300", C::Valor,
-         "Com estes dados, um valor do contrato (uma prestação, os juros ou o saldo) passaria "
-         "de 10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
-         "juros."},
+        {"rate too high for the plan", C::Taxa, "1e300", C::Taxa,
+         "Com a taxa de juros de mais de 1.000.000 % ao mês, os juros passariam de "
+         "10.000.000.000.000,00, o maior valor que o programa calcula, mesmo num contrato de "
+         "1.000,00 em 5 parcelas. Confira a taxa de juros."},
         {"rate beyond a double", C::Taxa, "1e999", C::Taxa,
          "O campo Taxa de juros mensal passa do maior número que o programa calcula. Digite a "
          "taxa em por cento ao mês, como 1,99."},
@@ -264,12 +266,10 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "O campo Alíquota adicional do IOF está vazio. Digite a alíquota em por cento, como "
          "0,38."},
         {"daily rate negative", C::AliquotaDiaria, "-0,0082", C::AliquotaDiaria,
-         "As alíquotas do IOF não podem ser negativas, e o IOF de 365 dias não pode chegar à "
-         "metade do valor financiado."},
+         "O campo Alíquota diária do IOF não pode ser negativo."},
         {"stated monthly CET at -100 %", C::CetInformadoMensal, "-100", C::CetInformadoMensal,
          "O campo CET informado a.m. precisa ser maior que -100,00 %."},
-        {"stated annual CET no number", C::CetInformadoAnual, "44 por cento",
-         C::CetInformadoAnual,
+        {"stated annual CET no number", C::CetInformadoAnual, "44 por cento", C::CetInformadoAnual,
          "O campo CET informado a.a. não contém um número (\"44 por cento\"). Digite o CET do "
          "contrato "
          "em por cento ao ano, como 34,49, ou deixe o campo vazio."},
@@ -293,6 +293,154 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
         EXPECT_TRUE(w.shown_plan.empty());
         EXPECT_EQ(w[C::CetMensal], "");
     }
+}
+
+// Terms that each field takes but the arithmetic refuses: the box names the field at fault
+// with the values that make it so, and that field takes the focus. Each case changes a
+// contract of R$ 10.000,00 at 1,99 % in 12, signed on 05/03/2026, IOF computed and financed.
+TEST(ContractCalculate, RefusedTermsNameTheFieldAtFaultWithItsValues) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ContractControl, const char*>> texts;
+        std::vector<std::pair<ContractControl, int>> choices;
+        ContractControl focus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"daily IOF rate of 1 %",
+         {{C::AliquotaDiaria, "1"}},
+         {},
+         C::AliquotaDiaria,
+         "As alíquotas do IOF, 0,38 % do crédito mais 1,00 % ao dia por até 365 dias, somam "
+         "365,38 % do valor financiado: o IOF precisa ficar abaixo da metade dele. Confira o "
+         "campo Alíquota diária do IOF."},
+        {"additional IOF rate of 60 %",
+         {{C::AliquotaAdicional, "60"}},
+         {},
+         C::AliquotaAdicional,
+         "As alíquotas do IOF, 60,00 % do crédito mais 0,0082 % ao dia por até 365 dias, somam "
+         "62,99 % do valor financiado: o IOF precisa ficar abaixo da metade dele. Confira o "
+         "campo Alíquota adicional do IOF."},
+        {"additional IOF rate negative",
+         {{C::AliquotaAdicional, "-0,38"}},
+         {},
+         C::AliquotaAdicional,
+         "O campo Alíquota adicional do IOF não pode ser negativo."},
+        {"first due in 9999, 1 instalment",
+         {{C::PrimeiraParcela, "05/03/9999"}, {C::Parcelas, "1"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/9999, 2.912.078 dias depois da contratação, os juros "
+         "da carência passariam de 10.000.000.000.000,00, o maior valor que o programa calcula. "
+         "Confira a data da primeira parcela."},
+        {"first due in 9999, 12 instalments",
+         {{C::PrimeiraParcela, "05/03/9999"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/9999 e 12 parcelas, a última venceria depois de "
+         "31/12/9999, a última data que o programa conhece. Confira a data da primeira parcela "
+         "e o número de parcelas."},
+        {"Price at 50 % with ten years of carência",
+         {{C::Taxa, "50"}, {C::PrimeiraParcela, "05/03/2036"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/2036, 3.653 dias depois da contratação, os juros da "
+         "carência passariam de 10.000.000.000.000,00, o maior valor que o programa calcula. "
+         "Confira a data da primeira parcela."},
+        {"a rate no amount bears",
+         {{C::Taxa, "1e20"}},
+         {},
+         C::Taxa,
+         "Com a taxa de juros de mais de 1.000.000 % ao mês, os juros passariam de "
+         "10.000.000.000.000,00, o maior valor que o programa calcula, mesmo num contrato de "
+         "1.000,00 em 12 parcelas. Confira a taxa de juros."},
+        {"an amount too large for its interest",
+         {{C::Valor, "9.000.000.000.000,00"}, {C::Taxa, "2"}, {C::Parcelas, "600"}},
+         {},
+         C::Valor,
+         "Com o valor liberado de 9.000.000.000.000,00 à taxa de 2,00 % ao mês em 600 parcelas, "
+         "um valor do contrato (uma prestação, os juros ou o saldo) passaria de "
+         "10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
+         "juros."},
+        {"financed fees that pass the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::Tarifas, "9.500.000.000.000,00"}},
+         {{C::PagamentoTarifas, choices::financiado}},
+         C::Tarifas,
+         "Com as tarifas de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Tarifas."},
+        {"insurance that passes the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::Seguro, "9.500.000.000.000,00"}},
+         {{C::PagamentoSeguro, choices::financiado}},
+         C::Seguro,
+         "Com o seguro de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Seguro."},
+        {"a stated IOF that passes the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::ValorIof, "9.500.000.000.000,00"}},
+         {{C::Iof, choices::iof_informado}},
+         C::ValorIof,
+         "Com o IOF de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Valor do IOF."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "1,99";
+        w[C::Parcelas] = "12";
+        for (const auto& [control, choice] : c.choices) {
+            w.set_choice(control, choice);
+        }
+        contract_iof_chosen(w);
+        for (const auto& [control, text] : c.texts) {
+            w[control] = text;
+        }
+        contract_calculate(w, pt_br);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].text, c.message);
+        EXPECT_EQ(w.focus, c.focus);
+        EXPECT_TRUE(w.shown_plan.empty());
+    }
+}
+
+// Every cause by which the arithmetic refuses terms names a field, among them those the
+// plan finds in the amounts it works out (no window reaches them with the fields above).
+TEST(ContractTermsProblem, EachCauseNamesAField) {
+    PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+    ContractTerms terms;
+    terms.amount_cents = 5;
+    terms.instalments = 12;
+    terms.contract_date = date(2026, 3, 5);
+    terms.first_due = date(2036, 3, 5);
+    const auto problem = [&](Cause cause) {
+        return contract_terms_problem(RuntimeError(ErrorKind::InvalidArgument, "", cause), w, terms,
+                                      pt_br);
+    };
+    const std::optional<ContractFieldProblem> below_a_cent = problem(Cause::InstalmentBelowOneCent);
+    ASSERT_TRUE(below_a_cent);
+    EXPECT_EQ(below_a_cent->control, C::Parcelas);
+    EXPECT_EQ(below_a_cent->message,
+              "Com 0,05 em 12 parcelas, cada parcela seria menor que 0,01, o menor valor em "
+              "reais. Confira o número de parcelas e o valor.");
+    const std::optional<ContractFieldProblem> carencia = problem(Cause::CarenciaBeyondRange);
+    ASSERT_TRUE(carencia);
+    EXPECT_EQ(carencia->control, C::PrimeiraParcela);
+    EXPECT_EQ(carencia->message,
+              "Com a primeira parcela em 05/03/2036, 3.653 dias depois da contratação, os juros "
+              "da carência passariam de 10.000.000.000.000,00, o maior valor que o programa "
+              "calcula. Confira a data da primeira parcela.");
+    for (const Cause cause :
+         {Cause::ContractAmountNotPositive, Cause::ContractRateOutOfRange,
+          Cause::ContractInstalmentsOutOfRange, Cause::ContractDateInvalid, Cause::FirstDueInvalid,
+          Cause::FirstDueBeforeContract, Cause::DueBeyondCalendar, Cause::FeesNegative,
+          Cause::InsuranceNegative, Cause::IofRatesOutOfRange, Cause::NothingReleased,
+          Cause::StatedCetOutOfRange, Cause::IofNegative}) {
+        SCOPED_TRACE(static_cast<int>(cause));
+        EXPECT_TRUE(problem(cause));
+    }
+    EXPECT_FALSE(problem(Cause::RootNotConverged));
 }
 
 TEST(ContractCalculate, NamesTheFinancedAmountAndTheFieldsAnIofNoneIgnores) {
@@ -319,9 +467,22 @@ TEST(ContractCalculate, FinancedCostsThatUseUpTheAmountAreNamed) {
     w.choices[static_cast<std::size_t>(C::PagamentoTarifas)] = choices::financiado;
     contract_calculate(w, pt_br);
     ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "O valor financiado, 1.000,00, não cobre as tarifas financiadas: "
+                               "nada sobraria para liberar ao cliente.");
+    EXPECT_EQ(w.focus, C::Valor);
+
+    // Only the costs financed are named.
+    w.boxes.clear();
+    w[C::Tarifas] = "600,00";
+    w[C::Seguro] = "500,00";
+    w.set_choice(C::PagamentoSeguro, choices::financiado);
+    w.set_choice(C::Iof, choices::iof_calculado);
+    w.set_choice(C::PagamentoIof, choices::financiado);
+    contract_iof_chosen(w);
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
     EXPECT_EQ(w.boxes[0].text, "O valor financiado, 1.000,00, não cobre as tarifas, o seguro e o "
                                "IOF financiados: nada sobraria para liberar ao cliente.");
-    EXPECT_EQ(w.focus, C::Valor);
 }
 
 // Fees paid at signing that take all the client receives leave a plan but no CET: a box says
