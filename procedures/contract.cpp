@@ -211,9 +211,9 @@ std::optional<std::int64_t> read_money(const ContractWindow& w, const Field& f, 
                          ", o maior valor que o programa calcula.");
 }
 
-// A rate typed in percent, "%" after it or not, as a fraction.
-std::optional<double> read_percent(const ContractWindow& w, const Field& f, const Separators& s,
-                                   bool optional) {
+// A rate typed in percent, "%" after it or not, with the decimals it was typed with.
+std::optional<PercentRead> read_percent_as_typed(const ContractWindow& w, const Field& f,
+                                                 const Separators& s, bool optional) {
     const std::string text = trimmed(w.text(f.control));
     if (text.empty()) {
         if (optional) {
@@ -230,7 +230,14 @@ std::optional<double> read_percent(const ContractWindow& w, const Field& f, cons
     case ParseStatus::Ok:
         break;
     }
-    return read.percent / 100;
+    return read;
+}
+
+// A rate typed in percent, "%" after it or not, as a fraction.
+std::optional<double> read_percent(const ContractWindow& w, const Field& f, const Separators& s,
+                                   bool optional) {
+    const std::optional<PercentRead> read = read_percent_as_typed(w, f, s, optional);
+    return read ? std::optional<double>(read->percent / 100) : std::nullopt;
 }
 
 int read_instalments(const ContractWindow& w, const ContractLocale& locale) {
@@ -291,13 +298,13 @@ ContractTerms read_terms(const ContractWindow& w, const ContractLocale& locale) 
     }
     for (const ContractControl stated : {C::CetInformadoMensal, C::CetInformadoAnual}) {
         const Field f = field(stated, locale);
-        const std::optional<double> rate = read_percent(w, f, s, true);
-        if (rate && *rate <= -1) {
+        const std::optional<PercentRead> read = read_percent_as_typed(w, f, s, true);
+        if (read && read->percent / 100 <= -1) {
             throw FieldProblem{f.control, "O campo " + f.caption + " precisa ser maior que " +
                                               number(-100, s) + " %."};
         }
         (stated == C::CetInformadoMensal ? terms.stated_cet_monthly : terms.stated_cet_annual) =
-            rate;
+            read ? std::optional<StatedRate>({read->percent / 100, read->decimals}) : std::nullopt;
     }
     return terms;
 }
@@ -511,8 +518,8 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
     case Cause::ContractBeyondRange:
         return beyond_range_problem(terms, locale);
     case Cause::StatedCetOutOfRange: {
-        const auto refused = [](const std::optional<double>& stated) {
-            return stated && !(std::isfinite(*stated) && *stated > -1);
+        const auto refused = [](const std::optional<StatedRate>& stated) {
+            return stated && !(std::isfinite(stated->rate) && stated->rate > -1);
         };
         return named(refused(terms.stated_cet_monthly) ? C::CetInformadoMensal
                                                        : C::CetInformadoAnual,
@@ -537,11 +544,22 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
         const double left = no_cet != nullptr
                                 ? no_cet->received()
                                 : static_cast<double>(plan.received_cents - entrada_cents);
-        return "Este contrato não tem CET: o cliente não recebe nada na data da contratação. "
-               "Do valor liberado, " +
-               money(plan.released_cents, s) + ", saem " + money(plan.paid_at_signing_cents, s) +
-               " pagos no ato" +
-               (entrada ? " e a parcela de entrada, " + money(entrada_cents, s) : std::string()) +
+        // What leaves the valor liberado on the contract date.
+        std::vector<std::string> paid;
+        if (plan.paid_at_signing_cents != 0) {
+            paid.push_back(money(plan.paid_at_signing_cents, s) + " pagos no ato");
+        }
+        if (entrada) {
+            paid.push_back(plan.rows.size() == 1
+                               ? "a parcela única, " + money(entrada_cents, s) +
+                                     ", que vence nesse dia"
+                               : "a parcela de entrada, " + money(entrada_cents, s));
+        }
+        return std::string("Este contrato não tem CET: ") +
+               (left < 0 ? "na data da contratação, o cliente paga mais do que recebe."
+                         : "o cliente não recebe nada na data da contratação.") +
+               " Do valor liberado, " + money(plan.released_cents, s) +
+               (paid.size() == 1 && entrada ? ", sai " : ", saem ") + listed(paid) +
                (left < 0 ? ": " + reais(-left) + " a mais do que ele recebe"
                          : std::string(", e não sobra nada")) +
                ". Sem crédito recebido, não há custo a medir.";
@@ -562,54 +580,190 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
     }
 }
 
-std::string points(double difference, const Separators& s) {
+std::string points(double difference, const Separators& s, int decimals) {
     const double shown = std::fabs(difference);
-    return number(shown, s) + (shown < 2 ? " ponto percentual" : " pontos percentuais");
+    return number_picture(decimals).format(shown, s) +
+           (shown < 2 ? " ponto percentual" : " pontos percentuais");
 }
 
-// One stated rate beside the computed one.
-std::string comparison_sentence(std::string_view period, double computed, double stated,
-                                const RateComparison& comparison, const Separators& s) {
-    const std::string head =
-        "O CET " + std::string(period) + " informado no contrato, " + percent(stated, s);
-    if (comparison.agrees_to_shown_decimals) {
-        return head + ", confere com o calculado.";
+// What the window shows of the CET beside the one stated, and what a screen reader hears
+// as the plan takes the focus: the computed CET first, then the comparison without it, so
+// that each figure is said once.
+struct CetWords {
+    std::string shown;
+    std::string spoken;
+};
+
+// One stated CET beside the computed ones.
+struct StatedCet {
+    bool monthly = true;
+    StatedRate stated;
+    double computed = 0;       // the computed CET of the stated one's period
+    double other_period = 0;   // and of the other period, for a figure typed in the wrong box
+    RateComparison comparison; // with `computed`
+    bool other_periods_cet = false;
+};
+
+std::string period_abbreviation(bool monthly) {
+    return monthly ? "a.m." : "a.a.";
+}
+
+std::string period_in_words(bool monthly) {
+    return monthly ? "ao mês" : "ao ano";
+}
+
+// The sentence on one stated CET.
+CetWords comparison_words(const StatedCet& c, const Separators& s) {
+    const int decimals = c.comparison.decimals;
+    const std::string head = "O CET " + period_abbreviation(c.monthly) + " informado no contrato";
+    const std::string stated = percent(c.stated.rate, s, decimals);
+    if (c.comparison.agrees) {
+        return {head + ", " + stated + ", confere com o calculado.",
+                head + " confere com o calculado."};
     }
-    // The difference of the rates as shown, so that it agrees with what the user reads.
-    const auto shown = [](double rate) { return std::round(rate * 10'000) / 100; };
-    const double difference = shown(stated) - shown(computed);
-    return head + (difference < 0 ? ", é menor que o calculado, " : ", é maior que o calculado, ") +
-           percent(computed, s) + ": " + points(difference, s) +
-           (difference < 0 ? " a menos." : " a mais.");
+    if (c.other_periods_cet) {
+        const std::string tail = ": parece o CET " + period_in_words(!c.monthly) +
+                                 " digitado no campo do CET " + period_in_words(c.monthly) + ".";
+        return {head + ", " + stated + ", confere com o CET " + period_in_words(!c.monthly) +
+                    " calculado, não com o " + period_in_words(c.monthly) + ", " +
+                    percent(c.computed, s, decimals) + tail,
+                head + " confere com o CET " + period_in_words(!c.monthly) + ", não com o " +
+                    period_in_words(c.monthly) + tail};
+    }
+    const bool stated_written = c.stated.rate <= largest_written_rate;
+    const bool computed_written = c.computed <= largest_written_rate;
+    if (!stated_written && !computed_written) {
+        const std::string both = " e o calculado passam ambos de " +
+                                 number_picture(0).format(largest_written_rate * 100, s) + " %.";
+        return {head + both, head + both};
+    }
+    const bool lower = c.stated.rate < c.computed;
+    const std::string compared = lower ? ", é menor que o calculado" : ", é maior que o calculado";
+    const std::string difference = stated_written && computed_written
+                                       ? ": " +
+                                             points(c.comparison.difference_points, s, decimals) +
+                                             (lower ? " a menos." : " a mais.")
+                                       : ".";
+    return {head + ", " + stated + compared + ", " + percent(c.computed, s, decimals) + difference,
+            head + ", " + stated + compared + difference};
 }
 
-std::string cet_sentence(const Cet& cet, const ContractTerms& terms, const Separators& s) {
+// The contract's charges by name, as its CET should count them.
+std::vector<std::string> charges(const ContractPlan& plan) {
+    std::vector<std::string> names;
+    if (plan.fees_cents > 0) {
+        names.push_back("as tarifas");
+    }
+    if (plan.insurance_cents > 0) {
+        names.push_back("o seguro");
+    }
+    if (plan.iof_cents > 0) {
+        names.push_back("o IOF");
+    }
+    return names;
+}
+
+// What may explain a stated CET that differs from the computed one, computed from the plan:
+// the CET counted another way that the stated figure agrees with (equal months, without the
+// charges, or both), or else how much more or less the client would pay at signing for the
+// stated figure to be right, unless the two are within the stated figure's last decimal (a
+// figure cut rather than rounded). Nothing where either is past what is written.
+std::string advice(const std::vector<StatedCet>& differing, const ContractPlan& plan,
+                   const Separators& s) {
+    const std::vector<std::string> charged = charges(plan);
+    const auto agrees_with = [&](const StatedCet& c, CetReceived received, CetTime time) {
+        try {
+            const Cet other = contract_cet_as(plan, received, time);
+            return compare_rate(c.monthly ? other.monthly : other.annual, c.stated).agrees;
+        } catch (const RuntimeError&) {
+            return false; // no CET counted that way: nothing it explains
+        }
+    };
+    bool day_count = false;
+    bool leaves_out_charges = false;
+    bool interest_only = false;
+    std::string implied;
+    for (const StatedCet& c : differing) {
+        if (c.stated.rate > largest_written_rate || c.computed > largest_written_rate) {
+            continue;
+        }
+        if (agrees_with(c, CetReceived::AfterCharges, CetTime::EqualMonths)) {
+            day_count = true;
+        } else if (!charged.empty() &&
+                   agrees_with(c, CetReceived::WholeAmountFinanced, CetTime::CalendarDays)) {
+            leaves_out_charges = true;
+        } else if (!charged.empty() &&
+                   agrees_with(c, CetReceived::WholeAmountFinanced, CetTime::EqualMonths)) {
+            interest_only = true;
+        } else if (!c.comparison.within_last_decimal) {
+            const double annual =
+                c.monthly ? std::expm1(12 * std::log1p(c.stated.rate)) : c.stated.rate;
+            const double present_value = present_value_of_instalments(plan, annual);
+            const double more_costs = static_cast<double>(plan.received_cents) - present_value;
+            if (std::isfinite(more_costs) &&
+                std::fabs(more_costs) <= static_cast<double>(max_contract_cents) &&
+                std::llround(more_costs) != 0) {
+                implied += " O CET " + period_abbreviation(c.monthly) +
+                           " informado corresponderia a R$ " +
+                           money(std::llround(std::fabs(more_costs)), s) +
+                           (more_costs > 0 ? " a mais" : " a menos") + " de custos no ato.";
+            }
+        }
+    }
+    std::string text;
+    if (day_count) {
+        text += " A diferença vem da contagem dos dias, não de um custo: contado cada mês como "
+                "1/12 do ano, como alguns credores fazem, o CET calculado é o que o contrato "
+                "informa.";
+    }
+    if (leaves_out_charges) {
+        const std::string them = charged.size() > 1 ? "eles" : plan.fees_cents > 0 ? "elas" : "ele";
+        text += " O CET do contrato parece não contar " + listed(charged) + ": sem " + them +
+                ", o CET calculado é o que o contrato informa.";
+    }
+    if (interest_only) {
+        text += " O CET do contrato parece ser só a taxa de juros: sem " + listed(charged) +
+                ", e contado cada mês como 1/12 do ano, o CET calculado é o que o contrato "
+                "informa.";
+    }
+    return text + implied;
+}
+
+CetWords cet_words(const Cet& cet, const ContractTerms& terms, const ContractPlan& plan,
+                   const Separators& s) {
+    const std::string computed =
+        percent(cet.monthly, s) + " ao mês e " + percent(cet.annual, s) + " ao ano";
     const CetComparison comparison =
         compare_cet(cet, terms.stated_cet_monthly, terms.stated_cet_annual);
-    std::string text;
-    bool understated = false;
+    if (!comparison.monthly && !comparison.annual) {
+        const std::string ask = " Informe o CET que o contrato declara para compará-los.";
+        return {"O CET deste contrato é de " + computed + "." + ask,
+                "CET de " + computed + "." + ask};
+    }
+    std::vector<StatedCet> stated;
     if (comparison.monthly) {
-        text += comparison_sentence("a.m.", cet.monthly, *terms.stated_cet_monthly,
-                                    *comparison.monthly, s);
-        understated = understated || (!comparison.monthly->agrees_to_shown_decimals &&
-                                      comparison.monthly->difference_points < 0);
+        stated.push_back(
+            {true, *terms.stated_cet_monthly, cet.monthly, cet.annual, *comparison.monthly, false});
     }
     if (comparison.annual) {
-        text += (text.empty() ? "" : " ") + comparison_sentence("a.a.", cet.annual,
-                                                                *terms.stated_cet_annual,
-                                                                *comparison.annual, s);
-        understated = understated || (!comparison.annual->agrees_to_shown_decimals &&
-                                      comparison.annual->difference_points < 0);
+        stated.push_back(
+            {false, *terms.stated_cet_annual, cet.annual, cet.monthly, *comparison.annual, false});
     }
-    if (text.empty()) {
-        return "O CET deste contrato é de " + percent(cet.monthly, s) + " ao mês e " +
-               percent(cet.annual, s) +
-               " ao ano. Informe o CET que o contrato declara para compará-los.";
+    CetWords words{"", "CET de " + computed + "."};
+    std::vector<StatedCet> differing;
+    for (StatedCet& c : stated) {
+        c.other_periods_cet = !c.comparison.agrees && compare_rate(c.other_period, c.stated).agrees;
+        const CetWords sentence = comparison_words(c, s);
+        words.shown += (words.shown.empty() ? "" : " ") + sentence.shown;
+        words.spoken += " " + sentence.spoken;
+        if (!c.comparison.agrees && !c.other_periods_cet) {
+            differing.push_back(c);
+        }
     }
-    if (understated) {
-        text += " Confira se o CET do contrato conta as tarifas, o seguro e o IOF.";
-    }
-    return text;
+    const std::string explained = advice(differing, plan, s);
+    words.shown += explained;
+    words.spoken += explained;
+    return words;
 }
 
 // --- The plan ---
@@ -819,22 +973,21 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
         show_results(window, plan, s);
         window.set_plan(plan_table(plan, terms, locale));
         std::optional<Cet> cet;
-        std::string sentence;
+        CetWords words;
         try {
             cet = contract_cet(plan);
-            sentence = cet_sentence(*cet, terms, s);
+            words = cet_words(*cet, terms, plan, s);
         } catch (const RuntimeError& error) {
-            sentence = no_cet_sentence(error, plan, s);
+            const std::string why = no_cet_sentence(error, plan, s);
+            words = {why, why};
         }
         window.set_text(C::CetMensal, cet ? percent(cet->monthly, s) : "não existe");
         window.set_text(C::CetAnual, cet ? percent(cet->annual, s) : "não existe");
-        window.set_text(C::Comparacao, sentence);
+        window.set_text(C::Comparacao, words.shown);
         // Spoken as the plan takes the focus: the CET first, then what it is compared with.
-        window.set_description(C::Plano, cet ? "CET de " + percent(cet->monthly, s) + " ao mês e " +
-                                                   percent(cet->annual, s) + " ao ano. " + sentence
-                                             : sentence);
+        window.set_description(C::Plano, words.spoken);
         if (!cet) {
-            window.message_box(sentence, contract_box_title);
+            window.message_box(words.shown, contract_box_title);
         }
         window.set_focus(C::Plano);
     });

@@ -161,24 +161,41 @@ TEST(ContractCalculate, ResultsInTheLocalesSeparators) {
     EXPECT_EQ(w.shown_plan.rows[1][1], "2/15/2024");
 }
 
-// The stated CET beside the computed one (3,09 % a.m., 44,08 % a.a.).
+// The stated CET beside the computed one (3,09 % a.m., 44,08 % a.a.). A screen reader hears
+// the computed CET first and then the comparison, each figure once.
 TEST(ContractCalculate, ComparesTheStatedCetInAPlainSentence) {
     struct Case {
         const char* name;
         const char* monthly;
         const char* annual;
         const char* sentence;
+        const char* spoken;
     };
     const Case cases[] = {
+        {"none", "", "",
+         "O CET deste contrato é de 3,09 % ao mês e 44,08 % ao ano. Informe o CET que o "
+         "contrato declara para compará-los.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. Informe o CET que o contrato declara para "
+         "compará-los."},
         {"agrees", "3,09", "44,08",
          "O CET a.m. informado no contrato, 3,09 %, confere com o calculado. O CET a.a. "
-         "informado no contrato, 44,08 %, confere com o calculado."},
-        {"understated, monthly only", "2,5", "",
+         "informado no contrato, 44,08 %, confere com o calculado.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.m. informado no contrato confere com "
+         "o calculado. O CET a.a. informado no contrato confere com o calculado."},
+        {"understated, monthly only", "2,50", "",
          "O CET a.m. informado no contrato, 2,50 %, é menor que o calculado, 3,09 %: 0,59 ponto "
-         "percentual a menos. Confira se o CET do contrato conta as tarifas, o seguro e o IOF."},
+         "percentual a menos. O CET a.m. informado corresponderia a R$ 15,98 a menos de custos "
+         "no ato.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.m. informado no contrato, 2,50 %, é "
+         "menor que o calculado: 0,59 ponto percentual a menos. O CET a.m. informado "
+         "corresponderia a R$ 15,98 a menos de custos no ato."},
         {"overstated, annual only", "", "46,5",
-         "O CET a.a. informado no contrato, 46,50 %, é maior que o calculado, 44,08 %: 2,42 "
-         "pontos percentuais a mais."},
+         "O CET a.a. informado no contrato, 46,5 %, é maior que o calculado, 44,1 %: 2,4 "
+         "pontos percentuais a mais. O CET a.a. informado corresponderia a R$ 3,82 a mais de "
+         "custos no ato.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.a. informado no contrato, 46,5 %, é "
+         "maior que o calculado: 2,4 pontos percentuais a mais. O CET a.a. informado "
+         "corresponderia a R$ 3,82 a mais de custos no ato."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,9 +205,163 @@ TEST(ContractCalculate, ComparesTheStatedCetInAPlainSentence) {
         contract_calculate(w, pt_br);
         ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
         EXPECT_EQ(w[C::Comparacao], c.sentence);
-        EXPECT_NE(w.descriptions[static_cast<std::size_t>(C::Plano)].find(c.sentence),
-                  std::string::npos);
+        const std::string& spoken = w.descriptions[static_cast<std::size_t>(C::Plano)];
+        EXPECT_EQ(spoken, c.spoken);
+        for (const std::string figure : {"3,09 %", "44,08 %"}) {
+            EXPECT_EQ(spoken.find(figure), spoken.rfind(figure)) << figure << " said twice";
+        }
     }
+}
+
+// A stated CET agrees where it equals the computed one at the decimals the contract gives,
+// and otherwise is set beside it at those decimals: R$ 10.000,00 at 2 % in 12, without IOF,
+// costs 2,0086 % a month on the calendar.
+TEST(ContractCalculate, ComparesTheStatedCetAtItsOwnDecimals) {
+    struct Case {
+        const char* stated;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"2,01", "O CET a.m. informado no contrato, 2,01 %, confere com o calculado."},
+        {"2,009 %", "O CET a.m. informado no contrato, 2,009 %, confere com o calculado."},
+        {"2", "O CET a.m. informado no contrato, 2 %, confere com o calculado."},
+        {"2,005",
+         "O CET a.m. informado no contrato, 2,005 %, é menor que o calculado, 2,009 %: 0,004 "
+         "ponto percentual a menos. O CET a.m. informado corresponderia a R$ 2,20 a menos de "
+         "custos no ato."},
+        // Cut rather than rounded: too close to say more than the difference.
+        {"2,008",
+         "O CET a.m. informado no contrato, 2,008 %, é menor que o calculado, 2,009 %: 0,001 "
+         "ponto percentual a menos."},
+        {"2,0200",
+         "O CET a.m. informado no contrato, 2,0200 %, é maior que o calculado, 2,0086 %: "
+         "0,0114 ponto percentual a mais. O CET a.m. informado corresponderia a R$ 6,96 a mais "
+         "de custos no ato."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stated);
+        PlainContractWindow w = loaded(pt_br, date(2025, 1, 15));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "2";
+        w[C::Parcelas] = "12";
+        w.set_choice(C::Iof, choices::sem_iof);
+        contract_iof_chosen(w);
+        w[C::CetInformadoMensal] = c.stated;
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::CetMensal], "2,01 %");
+        EXPECT_EQ(w[C::Comparacao], c.sentence);
+    }
+}
+
+// The monthly CET typed in the annual box, or the annual in the monthly one, is said to be
+// so, without advice on charges.
+TEST(ContractCalculate, RecognisesACetTypedInTheOtherPeriodsBox) {
+    PlainContractWindow w = central_bank_example();
+    w[C::CetInformadoAnual] = "3,09";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.a. informado no contrato, 3,09 %, confere com o CET ao mês calculado, não "
+              "com o ao ano, 44,08 %: parece o CET ao mês digitado no campo do CET ao ano.");
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)],
+              "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.a. informado no contrato confere "
+              "com o CET ao mês, não com o ao ano: parece o CET ao mês digitado no campo do CET "
+              "ao ano.");
+
+    w[C::CetInformadoAnual] = "";
+    w[C::CetInformadoMensal] = "44,1";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.m. informado no contrato, 44,1 %, confere com o CET ao ano calculado, não "
+              "com o ao mês, 3,1 %: parece o CET ao ano digitado no campo do CET ao mês.");
+}
+
+// Advice on a stated CET that differs, only where a computation supports it: the CET with
+// equal months (3,08 % a.m., 43,93 % a.a.), without the charges (0,95 % a.m. on the
+// calendar), only the interest (12,00 % a.a. in equal months), or else the costs at signing
+// the stated figure implies, unless it is within its last decimal. Charges are named only
+// where the contract has them.
+TEST(ContractCalculate, AdvisesOnlyWhereTheNumbersSupportIt) {
+    struct Case {
+        const char* name;
+        const char* fees;
+        int iof;
+        const char* monthly;
+        const char* annual;
+        std::string sentence;
+    };
+    const std::string day_count =
+        " A diferença vem da contagem dos dias, não de um custo: contado cada mês como 1/12 do "
+        "ano, como alguns credores fazem, o CET calculado é o que o contrato informa.";
+    const std::string lower_308 = "O CET a.m. informado no contrato, 3,08 %, é menor que o "
+                                  "calculado, 3,09 %: 0,01 ponto percentual a menos.";
+    const Case cases[] = {
+        {"equal months a.m.", "50,00", choices::iof_informado, "3,08", "", lower_308 + day_count},
+        {"equal months, both said once", "50,00", choices::iof_informado, "3,08", "43,93",
+         lower_308 +
+             " O CET a.a. informado no contrato, 43,93 %, é menor que o calculado, 44,08 %: 0,15 "
+             "ponto percentual a menos." +
+             day_count},
+        {"without the fees and the IOF", "50,00", choices::iof_informado, "0,95", "",
+         "O CET a.m. informado no contrato, 0,95 %, é menor que o calculado, 3,09 %: 2,14 "
+         "pontos percentuais a menos. O CET do contrato parece não contar as tarifas e o IOF: "
+         "sem eles, o CET calculado é o que o contrato informa."},
+        {"without the fees", "50,00", choices::sem_iof, "0,95", "",
+         "O CET a.m. informado no contrato, 0,95 %, é menor que o calculado, 2,72 %: 1,77 ponto "
+         "percentual a menos. O CET do contrato parece não contar as tarifas: sem elas, o CET "
+         "calculado é o que o contrato informa."},
+        {"the interest rate", "50,00", choices::iof_informado, "", "12,00",
+         "O CET a.a. informado no contrato, 12,00 %, é menor que o calculado, 44,08 %: 32,08 "
+         "pontos percentuais a menos. O CET do contrato parece ser só a taxa de juros: sem as "
+         "tarifas e o IOF, e contado cada mês como 1/12 do ano, o CET calculado é o que o "
+         "contrato informa."},
+        {"no charges: no word of them", "0", choices::sem_iof, "0,90", "",
+         "O CET a.m. informado no contrato, 0,90 %, é menor que o calculado, 0,95 %: 0,05 ponto "
+         "percentual a menos. O CET a.m. informado corresponderia a R$ 1,52 a menos de custos "
+         "no ato."},
+        {"no charges, equal months", "0", choices::sem_iof, "", "12,00",
+         "O CET a.a. informado no contrato, 12,00 %, é menor que o calculado, 12,04 %: 0,04 "
+         "ponto percentual a menos." +
+             day_count},
+        {"within the last decimal", "50,00", choices::iof_informado, "3,089", "",
+         "O CET a.m. informado no contrato, 3,089 %, é menor que o calculado, 3,090 %: 0,001 "
+         "ponto percentual a menos."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = central_bank_example();
+        w[C::Tarifas] = c.fees;
+        w.set_choice(C::Iof, c.iof);
+        contract_iof_chosen(w);
+        w[C::CetInformadoMensal] = c.monthly;
+        w[C::CetInformadoAnual] = c.annual;
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::Comparacao], c.sentence);
+    }
+}
+
+// Past a million percent the CET is said in words: its digits there would mean nothing.
+TEST(ContractCalculate, AnAbsurdCetIsWrittenWithTheDigitsThatAreTrue) {
+    PlainContractWindow w = central_bank_example();
+    w[C::Tarifas] = "989,99"; // 0,01 received
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    EXPECT_EQ(w[C::CetAnual], "mais de 1.000.000 %");
+    EXPECT_EQ(w[C::CetMensal], "mais de 1.000.000 %");
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET deste contrato é de mais de 1.000.000 % ao mês e mais de 1.000.000 % ao "
+              "ano. Informe o CET que o contrato declara para compará-los.");
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)],
+              "CET de mais de 1.000.000 % ao mês e mais de 1.000.000 % ao ano. Informe o CET que "
+              "o contrato declara para compará-los.");
+
+    w[C::CetInformadoAnual] = "50";
+    w[C::CetInformadoMensal] = "2e9";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.m. informado no contrato e o calculado passam ambos de 1.000.000 %. O CET "
+              "a.a. informado no contrato, 50 %, é menor que o calculado, mais de 1.000.000 %.");
 }
 
 // Every field that holds no valid value is named in its box, which says what it takes, and
@@ -513,10 +684,45 @@ TEST(ContractCalculate, ContractWithoutCetSaysWhy) {
     w[C::PrimeiraParcela] = w[C::DataContratacao];
     contract_calculate(w, pt_br);
     ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: o cliente não recebe nada na data da "
-                               "contratação. Do valor liberado, 1.000,00, saem 1.005,00 pagos no "
-                               "ato e a parcela de entrada, 203,80: 208,80 a mais do que ele "
-                               "recebe. Sem crédito recebido, não há custo a medir.");
+    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: na data da contratação, o cliente paga "
+                               "mais do que recebe. Do valor liberado, 1.000,00, saem 1.005,00 "
+                               "pagos no ato e a parcela de entrada, 203,80: 208,80 a mais do que "
+                               "ele recebe. Sem crédito recebido, não há custo a medir.");
+}
+
+// A single instalment due on the contract date, with the IOF financed: the client receives
+// 10.000,00 and pays 10.038,14 at once (and a fee at signing besides), so he receives
+// nothing and the sentence says what he pays beyond what he receives.
+TEST(ContractCalculate, OneInstalmentAtSigningPaysMoreThanItReceives) {
+    struct Case {
+        const char* fees;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"0,00", "Este contrato não tem CET: na data da contratação, o cliente paga mais do que "
+                 "recebe. Do valor liberado, 10.000,00, sai a parcela única, 10.038,14, que vence "
+                 "nesse dia: 38,14 a mais do que ele recebe. Sem crédito recebido, não há custo a "
+                 "medir."},
+        {"10,00", "Este contrato não tem CET: na data da contratação, o cliente paga mais do que "
+                  "recebe. Do valor liberado, 10.000,00, saem 10,00 pagos no ato e a parcela "
+                  "única, 10.038,14, que vence nesse dia: 48,14 a mais do que ele recebe. Sem "
+                  "crédito recebido, não há custo a medir."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fees);
+        PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "1,99";
+        w[C::Parcelas] = "1";
+        w[C::PrimeiraParcela] = "05/03/2026";
+        w[C::Tarifas] = c.fees;
+        contract_calculate(w, pt_br);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].text, c.why);
+        EXPECT_EQ(w[C::Comparacao], c.why);
+        EXPECT_EQ(w[C::CetMensal], "não existe");
+        EXPECT_EQ(w[C::IofTotal], "38,14");
+    }
 }
 
 TEST(ContractCalculate, SacGivesTheFirstAndTheLastInstalment) {
