@@ -487,9 +487,13 @@ Cet annual_rate_of_flows(std::span<const DatedFlow> flows) {
             any_later = true;
         }
     }
-    // With no later flow, what is received is taken as positive.
+    // With no later flow the first flow, what is received, says which sign is received (the
+    // net amount at the start cannot: a client who pays more at signing than he receives
+    // nets to the sign of what is paid). A first flow of zero receives nothing, so the rest
+    // at the start is taken as paid.
     if (!any_later) {
-        sign = at_start.value() > 0 ? -1 : 1;
+        const double first = flows.empty() ? 0.0 : flows.front().amount;
+        sign = first > 0 ? -1 : first < 0 ? 1 : at_start.value() > 0 ? 1 : -1;
     }
     const double received = -sign * at_start.value();
     detail::CompensatedSum later;
@@ -586,22 +590,71 @@ Cet contract_cet(const ContractPlan& plan) {
     return annual_rate_of_flows(flows);
 }
 
-CetComparison compare_cet(const Cet& computed, std::optional<double> stated_monthly,
-                          std::optional<double> stated_annual) {
-    const auto compare = [](double cet,
-                            std::optional<double> stated) -> std::optional<RateComparison> {
-        if (!stated) {
-            return std::nullopt;
+RateComparison compare_rate(double computed, const StatedRate& stated) {
+    if (!std::isfinite(stated.rate) || !(stated.rate > -1)) {
+        invalid("CET: a stated rate not finite or at or below -100 %", Cause::StatedCetOutOfRange);
+    }
+    RateComparison comparison;
+    comparison.decimals = std::clamp(stated.decimals, 0, max_compared_decimals);
+    // In units of the last decimal compared: 2,005 % at 3 decimals is 2005.
+    const double unit = std::pow(10.0, comparison.decimals + 2);
+    const double stated_units = stated.rate * unit;
+    const double computed_units = computed * unit;
+    comparison.agrees = std::round(stated_units) == std::round(computed_units);
+    comparison.difference_points =
+        (std::round(stated_units) - std::round(computed_units)) * 100 / unit;
+    comparison.within_last_decimal = std::fabs(stated_units - computed_units) < 1;
+    return comparison;
+}
+
+CetComparison compare_cet(const Cet& computed, const std::optional<StatedRate>& stated_monthly,
+                          const std::optional<StatedRate>& stated_annual) {
+    CetComparison comparison;
+    if (stated_monthly) {
+        comparison.monthly = compare_rate(computed.monthly, *stated_monthly);
+    }
+    if (stated_annual) {
+        comparison.annual = compare_rate(computed.annual, *stated_annual);
+    }
+    return comparison;
+}
+
+Cet contract_cet_as(const ContractPlan& plan, CetReceived received, CetTime time) {
+    if (plan.rows.empty()) {
+        invalid("CET: a plan without instalments", Cause::Unspecified);
+    }
+    const PlanRow& first = plan.rows.front();
+    const year_month_day contract_date{sys_days{first.due} - std::chrono::days{first.days}};
+    // The first period in months as the plan's interest counts it.
+    const double first_months = first.due == add_months(contract_date, 1) ? 1.0 : first.days / 30.0;
+    std::vector<DatedFlow> flows;
+    flows.reserve(plan.rows.size() + 1);
+    flows.push_back({0.0, as_double(received == CetReceived::AfterCharges ? plan.received_cents
+                                                                          : plan.financed_cents)});
+    for (const PlanRow& row : plan.rows) {
+        const double years = time == CetTime::CalendarDays
+                                 ? row.days / 365.0
+                                 : (first_months + (row.number - 1)) / 12.0;
+        flows.push_back({years, -as_double(row.instalment_cents)});
+    }
+    return annual_rate_of_flows(flows);
+}
+
+double present_value_of_instalments(const ContractPlan& plan, double annual) {
+    if (!std::isfinite(annual) || !(annual > -1)) {
+        invalid("CET: a rate not finite or at or below -100 %", Cause::Unspecified);
+    }
+    const double log_growth = std::log1p(annual);
+    detail::CompensatedSum sum;
+    for (const PlanRow& row : plan.rows) {
+        const double discount = std::exp(-log_growth * row.days / 365.0);
+        if (!std::isfinite(discount)) {
+            return std::numeric_limits<double>::infinity(); // a rate a hair above −100 %
         }
-        if (!std::isfinite(*stated) || !(*stated > -1)) {
-            invalid("CET: a stated rate not finite or at or below -100 %",
-                    Cause::StatedCetOutOfRange);
-        }
-        // Each as the window shows it: percent with 2 decimals.
-        const auto shown = [](double rate) { return std::round(rate * 1e4); };
-        return RateComparison{(*stated - cet) * 100, shown(*stated) == shown(cet)};
-    };
-    return {compare(computed.monthly, stated_monthly), compare(computed.annual, stated_annual)};
+        sum.add_product(as_double(row.instalment_cents), discount);
+    }
+    const double value = sum.value();
+    return std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
 }
 
 } // namespace vantelo

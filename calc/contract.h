@@ -121,6 +121,13 @@ struct IofTerms {
     bool operator==(const IofTerms&) const = default;
 };
 
+// A rate as a contract states it: the fraction, and the decimals its figure in percent was
+// given with (2,005 % has 3), which say how precisely it is stated.
+struct StatedRate {
+    double rate = 0.0;
+    int decimals = 2;
+};
+
 struct ContractTerms {
     AmountKind amount_kind = AmountKind::Released;
     std::int64_t amount_cents = 0; // the valor liberado or the valor financiado, as said
@@ -132,9 +139,9 @@ struct ContractTerms {
     Cost fees;                             // tarifas
     Cost insurance;                        // seguro prestamista
     IofTerms iof;
-    // The CET the contract states, as fractions, if any: only carried for the comparison.
-    std::optional<double> stated_cet_monthly;
-    std::optional<double> stated_cet_annual;
+    // The CET the contract states, if any: only carried for the comparison.
+    std::optional<StatedRate> stated_cet_monthly;
+    std::optional<StatedRate> stated_cet_annual;
 };
 
 // One row of the plan.
@@ -230,7 +237,9 @@ struct DatedFlow {
 
 // The annual rate r > −1 at which the flows' present value, Σ amount·(1 + r)^−years, is zero,
 // for flows where one amount at the start (years = 0, the first flow) is followed by later
-// ones of the other sign: the CET's shape. With their sum zero the rate is 0 exactly.
+// ones of the other sign: the CET's shape. The first flow is what is received: with no later
+// flow its sign says which sign is received, and where it is zero nothing is. With their sum
+// zero the rate is 0 exactly.
 // Throws NoCetError as contract_cet does (the flows in place of cents), RuntimeError
 // InvalidArgument for flows of another shape or not finite.
 Cet annual_rate_of_flows(std::span<const DatedFlow> flows);
@@ -252,22 +261,32 @@ private:
     double repaid_;
 };
 
-// A stated CET beside the computed one: the difference (stated − computed) in percentage
-// points, and whether the two agree when each is shown with 2 decimals in percent.
+// A rate beside one a contract states, both in percent rounded half away from zero to the
+// stated figure's decimals (at most max_compared_decimals, finer than any contract states
+// and coarser than the CET's search resolves).
+inline constexpr int max_compared_decimals = 6;
+
 struct RateComparison {
-    double difference_points = 0.0;
-    bool agrees_to_shown_decimals = false;
+    int decimals = 2;               // the decimals compared at
+    bool agrees = false;            // the two rounded figures are the same
+    double difference_points = 0.0; // stated − computed, of the rounded figures, in points
+    // The two differ by less than one unit of the stated figure's last decimal, as a figure
+    // cut rather than rounded would: too close to tell anything by.
+    bool within_last_decimal = false;
 };
+
+// Throws RuntimeError InvalidArgument (Cause::StatedCetOutOfRange) for a stated rate that is
+// not finite or is at or below −100 %.
+RateComparison compare_rate(double computed, const StatedRate& stated);
 
 struct CetComparison {
     std::optional<RateComparison> monthly;
     std::optional<RateComparison> annual;
 };
 
-// Throws RuntimeError InvalidArgument (Cause::StatedCetOutOfRange) for a stated rate that is
-// not finite or is at or below −100 %.
-CetComparison compare_cet(const Cet& computed, std::optional<double> stated_monthly,
-                          std::optional<double> stated_annual);
+// Each stated CET beside the computed one of its period; fails as compare_rate does.
+CetComparison compare_cet(const Cet& computed, const std::optional<StatedRate>& stated_monthly,
+                          const std::optional<StatedRate>& stated_annual);
 
 // A date `months` months later (or earlier), on the same day clamped to the month's end:
 // the default first due date is add_months(contract_date, 1).
@@ -276,5 +295,32 @@ std::chrono::year_month_day add_months(std::chrono::year_month_day date, int mon
 // An amount in reais as whole cents, half away from zero. Throws RuntimeError Overflow
 // (Cause::ContractBeyondRange) beyond ±max_contract_cents or for a value that is not finite.
 std::int64_t to_cents(double reais);
+
+// What a CET is taken to measure, for the ways a stated CET may have been computed.
+enum class CetReceived {
+    AfterCharges,        // what the client receives: the valor liberado less what he pays at
+                         // signing (the CET as the norm defines it)
+    WholeAmountFinanced, // the amount financed, as if received whole: no fees, insurance or
+                         // IOF, only the plan's interest
+};
+enum class CetTime {
+    CalendarDays, // each instalment at its days/365 years (the norm's count)
+    // Every month 1/12 of a year, as some lenders count: instalment k at (p + k − 1)/12
+    // years, p the first period in months as the plan's interest counts it (1 for a first
+    // instalment a calendar month after the contract, days/30 otherwise).
+    EqualMonths,
+};
+
+// The CET of the plan's instalments against what `received` says, in the time `time` says;
+// contract_cet_as(plan, AfterCharges, CalendarDays) is contract_cet(plan). Throws as
+// contract_cet.
+Cet contract_cet_as(const ContractPlan& plan, CetReceived received, CetTime time);
+
+// What the client would have to receive at the contract date for the plan's instalments to
+// cost `annual` a year: their present value Σ instalment·(1 + annual)^(−days/365), in cents,
+// an instalment due on the contract date counted whole. Throws RuntimeError InvalidArgument
+// for a rate not finite or at or below −100 %; the value is +∞ where it passes the largest
+// double.
+double present_value_of_instalments(const ContractPlan& plan, double annual);
 
 } // namespace vantelo

@@ -49,10 +49,26 @@ std::string money(std::int64_t cents, const Separators& s) {
     return write_money(cents, s);
 }
 
-// A rate as a fraction, in percent with two decimals and a space before the sign (3,08 %).
-std::string percent(double rate, const Separators& s) {
-    static const Picture picture{"#,##0.00%"};
-    std::string text = picture.format(rate, s);
+// Past a million percent a rate says only that the contract is absurd, and its digits mean
+// nothing: they hang on the last cent of the amounts (a client who receives 0,01 in place of
+// 0,02 in a year pays a CET twice as large) and, further out, on a double's 16 digits.
+constexpr double largest_written_rate = 10'000; // 1.000.000 %
+
+// A picture of a number with digit groups and `decimals` decimals ("#,##0.00").
+Picture number_picture(int decimals, bool in_percent = false) {
+    return Picture{"#,##0" +
+                   (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
+                                 : std::string()) +
+                   (in_percent ? "%" : "")};
+}
+
+// A rate as a fraction, in percent with `decimals` decimals and a space before the sign
+// (3,08 %); past largest_written_rate, "mais de 1.000.000 %".
+std::string percent(double rate, const Separators& s, int decimals = 2) {
+    if (rate > largest_written_rate) {
+        return "mais de " + number_picture(0).format(largest_written_rate * 100, s) + " %";
+    }
+    std::string text = number_picture(decimals, true).format(rate, s);
     text.pop_back(); // the picture's "%", put back after a space
     return text + " %";
 }
@@ -195,9 +211,9 @@ std::optional<std::int64_t> read_money(const ContractWindow& w, const Field& f, 
                          ", o maior valor que o programa calcula.");
 }
 
-// A rate typed in percent, "%" after it or not, as a fraction.
-std::optional<double> read_percent(const ContractWindow& w, const Field& f, const Separators& s,
-                                   bool optional) {
+// A rate typed in percent, "%" after it or not, with the decimals it was typed with.
+std::optional<PercentRead> read_percent_as_typed(const ContractWindow& w, const Field& f,
+                                                 const Separators& s, bool optional) {
     const std::string text = trimmed(w.text(f.control));
     if (text.empty()) {
         if (optional) {
@@ -214,7 +230,14 @@ std::optional<double> read_percent(const ContractWindow& w, const Field& f, cons
     case ParseStatus::Ok:
         break;
     }
-    return read.percent / 100;
+    return read;
+}
+
+// A rate typed in percent, "%" after it or not, as a fraction.
+std::optional<double> read_percent(const ContractWindow& w, const Field& f, const Separators& s,
+                                   bool optional) {
+    const std::optional<PercentRead> read = read_percent_as_typed(w, f, s, optional);
+    return read ? std::optional<double>(read->percent / 100) : std::nullopt;
 }
 
 int read_instalments(const ContractWindow& w, const ContractLocale& locale) {
@@ -275,15 +298,151 @@ ContractTerms read_terms(const ContractWindow& w, const ContractLocale& locale) 
     }
     for (const ContractControl stated : {C::CetInformadoMensal, C::CetInformadoAnual}) {
         const Field f = field(stated, locale);
-        const std::optional<double> rate = read_percent(w, f, s, true);
-        if (rate && *rate <= -1) {
+        const std::optional<PercentRead> read = read_percent_as_typed(w, f, s, true);
+        if (read && read->percent / 100 <= -1) {
             throw FieldProblem{f.control, "O campo " + f.caption + " precisa ser maior que " +
                                               number(-100, s) + " %."};
         }
         (stated == C::CetInformadoMensal ? terms.stated_cet_monthly : terms.stated_cet_annual) =
-            rate;
+            read ? std::optional<StatedRate>({read->percent / 100, read->decimals}) : std::nullopt;
     }
     return terms;
+}
+
+// A list read out: "a", "a e b", "a, b e c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == items.size() ? " e " : ", ") + items[k];
+    }
+    return text;
+}
+
+std::string days_text(int days, const Separators& s) {
+    return number_picture(0).format(days, s) + (days == 1 ? " dia" : " dias");
+}
+
+FieldProblem carencia_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const int days =
+        static_cast<int>((sys_days{terms.first_due} - sys_days{terms.contract_date}).count());
+    return {C::PrimeiraParcela,
+            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + ", " +
+                days_text(days, locale.separators) +
+                " depois da contratação, os juros da carência passariam de " +
+                money(max_contract_cents, locale.separators) +
+                ", o maior valor que o programa calcula. Confira a data da primeira parcela."};
+}
+
+// The field whose value takes a figure of the plan beyond max_contract_cents. The plan is
+// tried again without each suspect in turn (the carência, the rate on a modest amount, each
+// cost), so that the field named is one whose value does it.
+FieldProblem beyond_range_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const Separators& s = locale.separators;
+    const auto fits = [](const ContractTerms& t) {
+        try {
+            (void)plan_contract(t);
+            return true;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    };
+    const std::string largest = money(max_contract_cents, s);
+    const std::string instalments = std::to_string(terms.instalments) + " parcelas";
+    const year_month_day a_month_later = add_months(terms.contract_date, 1);
+    if (sys_days{terms.first_due} > sys_days{a_month_later}) {
+        ContractTerms without_carencia = terms;
+        without_carencia.first_due = a_month_later;
+        if (fits(without_carencia)) {
+            return carencia_problem(terms, locale);
+        }
+    }
+    struct Cost {
+        ContractControl control;
+        std::string named; // with its article, the amount to follow
+        std::int64_t cents;
+        void (*remove)(ContractTerms&);
+    };
+    const Cost costs[] = {
+        {C::Tarifas, "as tarifas de ", terms.fees.cents, [](ContractTerms& t) { t.fees = {}; }},
+        {C::Seguro, "o seguro de ", terms.insurance.cents,
+         [](ContractTerms& t) { t.insurance = {}; }},
+        {C::ValorIof, "o IOF de ", terms.iof.mode == IofMode::Stated ? terms.iof.stated_cents : 0,
+         [](ContractTerms& t) { t.iof.mode = IofMode::None; }},
+    };
+    for (const Cost& cost : costs) {
+        ContractTerms without = terms;
+        cost.remove(without);
+        if (cost.cents > 0 && fits(without)) {
+            return {cost.control,
+                    "Com " + cost.named + money(cost.cents, s) +
+                        ", um valor do contrato (o valor financiado, uma prestação, os juros ou "
+                        "o saldo) passaria de " +
+                        largest + ", o maior que o programa calcula. Confira o campo " +
+                        field(cost.control, locale).caption + "."};
+        }
+    }
+    const bool financed = terms.amount_kind == AmountKind::Financed;
+    return {C::Valor,
+            std::string(financed ? "Com o valor financiado de " : "Com o valor liberado de ") +
+                money(terms.amount_cents, s) + " à taxa de " + percent(terms.monthly_rate, s) +
+                " ao mês em " + instalments +
+                ", um valor do contrato (uma prestação, os juros ou o saldo) passaria de " +
+                largest + ", o maior que o programa calcula. Confira o valor e a taxa de juros."};
+}
+
+// The IOF's rates refused: a negative one, or the two adding up to half the credit or more,
+// the greater part named.
+FieldProblem iof_rates_problem(const ContractTerms& terms, const ContractLocale& locale) {
+    const Separators& s = locale.separators;
+    const IofRates& r = terms.iof.rates;
+    const auto negative = [&](ContractControl control) {
+        return FieldProblem{control, "O campo " + field(control, locale).caption +
+                                         " não pode ser negativo."};
+    };
+    if (!(r.additional >= 0)) {
+        return negative(C::AliquotaAdicional);
+    }
+    if (!(r.daily >= 0)) {
+        return negative(C::AliquotaDiaria);
+    }
+    const double daily_part = r.daily * r.max_days;
+    const ContractControl at_fault =
+        daily_part >= r.additional ? C::AliquotaDiaria : C::AliquotaAdicional;
+    return {at_fault, "As alíquotas do IOF, " + rate_field(r.additional, s) +
+                          " % do crédito mais " + rate_field(r.daily, s) + " % ao dia por até " +
+                          days_text(r.max_days, s) + ", somam " +
+                          percent(r.additional + daily_part, s) +
+                          " do valor financiado: o IOF precisa ficar abaixo da metade dele. "
+                          "Confira o campo " +
+                          field(at_fault, locale).caption + "."};
+}
+
+FieldProblem nothing_released_problem(const ContractTerms& terms, const Separators& s) {
+    std::vector<std::string> financed;
+    bool feminine_only = true;
+    if (terms.fees.payment == CostPayment::Financed && terms.fees.cents > 0) {
+        financed.push_back("as tarifas");
+    }
+    if (terms.insurance.payment == CostPayment::Financed && terms.insurance.cents > 0) {
+        financed.push_back("o seguro");
+        feminine_only = false;
+    }
+    if (terms.iof.payment == CostPayment::Financed &&
+        (terms.iof.mode == IofMode::Computed ||
+         (terms.iof.mode == IofMode::Stated && terms.iof.stated_cents > 0))) {
+        financed.push_back("o IOF");
+        feminine_only = false;
+    }
+    if (financed.empty()) { // not reached: only financed costs use up the amount
+        financed.push_back("os custos");
+        feminine_only = false;
+    }
+    const std::string participle = feminine_only          ? "financiadas"
+                                   : financed.size() == 1 ? "financiado"
+                                                          : "financiados";
+    return {C::Valor, "O valor financiado, " + money(terms.amount_cents, s) + ", não cobre " +
+                          listed(financed) + " " + participle +
+                          ": nada sobraria para liberar ao cliente."};
 }
 
 // The sentence for terms that the arithmetic refused, naming the field at fault; nothing for
@@ -322,21 +481,17 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
             "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + " e " +
                 std::to_string(terms.instalments) + " parcelas, a última venceria depois de " +
                 format_date(year_month_day{year{9999}, December, day{31}}, locale.dates) +
-                ", a última data que o programa conhece. Confira a data da "
-                "primeira parcela."};
+                ", a última data que o programa conhece. Confira a data da primeira parcela e o "
+                "número de parcelas."};
     case Cause::CarenciaBeyondRange:
-        return FieldProblem{
-            C::PrimeiraParcela,
-            "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) +
-                ", os juros da carência passariam de " + money(max_contract_cents, s) +
-                ", o maior valor que o programa calcula. Confira a data da "
-                "primeira parcela."};
+        return carencia_problem(terms, locale);
     case Cause::InstalmentBelowOneCent:
-        return FieldProblem{C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
-                                             std::to_string(terms.instalments) +
-                                             " parcelas, cada parcela seria menor que " +
-                                             money(1, s) +
-                                             ". Confira o valor e o número de parcelas."};
+        return FieldProblem{
+            C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
+                             std::to_string(terms.instalments) + " parcelas, cada " +
+                             (terms.system == AmortisationSystem::Sac ? "amortização" : "parcela") +
+                             " seria menor que " + money(1, s) +
+                             ", o menor valor em reais. Confira o número de parcelas e o valor."};
     case Cause::PaidOffEarly:
         return FieldProblem{C::Taxa, "Com estes dados, o saldo ficaria abaixo de " + money(1, s) +
                                          " antes da última parcela, e as seguintes seriam de " +
@@ -350,27 +505,19 @@ std::optional<FieldProblem> terms_problem(const RuntimeError& error, const Contr
     case Cause::InsuranceNegative:
         return named(C::Seguro, "não pode ser negativo.");
     case Cause::IofRatesOutOfRange:
-        return FieldProblem{terms.iof.rates.additional < 0 || terms.iof.rates.daily >= 0
-                                ? C::AliquotaAdicional
-                                : C::AliquotaDiaria,
-                            "As alíquotas do IOF não podem ser negativas, e o IOF de " +
-                                std::to_string(terms.iof.rates.max_days) +
-                                " dias não pode chegar à metade do valor financiado."};
+        return iof_rates_problem(terms, locale);
     case Cause::NothingReleased:
-        return FieldProblem{C::Valor, "O valor financiado, " + money(terms.amount_cents, s) +
-                                          ", não cobre as tarifas, o seguro e o IOF financiados: "
-                                          "nada sobraria para liberar ao cliente."};
+        return nothing_released_problem(terms, s);
     case Cause::ContractBeyondRange:
-        return FieldProblem{C::Valor, "Com estes dados, um valor do contrato (uma prestação, "
-                                      "os juros ou o saldo) passaria de " +
-                                          money(max_contract_cents, s) +
-                                          ", o maior que o programa calcula. Confira o valor e "
-                                          "a taxa de juros."};
-    case Cause::StatedCetOutOfRange:
-        return named(terms.stated_cet_monthly && *terms.stated_cet_monthly <= -1
-                         ? C::CetInformadoMensal
-                         : C::CetInformadoAnual,
+        return beyond_range_problem(terms, locale);
+    case Cause::StatedCetOutOfRange: {
+        const auto refused = [](const std::optional<StatedRate>& stated) {
+            return stated && !(std::isfinite(stated->rate) && stated->rate > -1);
+        };
+        return named(refused(terms.stated_cet_monthly) ? C::CetInformadoMensal
+                                                       : C::CetInformadoAnual,
                      "precisa ser maior que " + number(-100, s) + " %.");
+    }
     default:
         return std::nullopt;
     }
@@ -390,11 +537,22 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
         const double left = no_cet != nullptr
                                 ? no_cet->received()
                                 : static_cast<double>(plan.received_cents - entrada_cents);
-        return "Este contrato não tem CET: o cliente não recebe nada na data da contratação. "
-               "Do valor liberado, " +
-               money(plan.released_cents, s) + ", saem " + money(plan.paid_at_signing_cents, s) +
-               " pagos no ato" +
-               (entrada ? " e a parcela de entrada, " + money(entrada_cents, s) : std::string()) +
+        // What leaves the valor liberado on the contract date.
+        std::vector<std::string> paid;
+        if (plan.paid_at_signing_cents != 0) {
+            paid.push_back(money(plan.paid_at_signing_cents, s) + " pagos no ato");
+        }
+        if (entrada) {
+            paid.push_back(plan.rows.size() == 1
+                               ? "a parcela única, " + money(entrada_cents, s) +
+                                     ", que vence nesse dia"
+                               : "a parcela de entrada, " + money(entrada_cents, s));
+        }
+        return std::string("Este contrato não tem CET: ") +
+               (left < 0 ? "na data da contratação, o cliente paga mais do que recebe."
+                         : "o cliente não recebe nada na data da contratação.") +
+               " Do valor liberado, " + money(plan.released_cents, s) +
+               (paid.size() == 1 && entrada ? ", sai " : ", saem ") + listed(paid) +
                (left < 0 ? ": " + reais(-left) + " a mais do que ele recebe"
                          : std::string(", e não sobra nada")) +
                ". Sem crédito recebido, não há custo a medir.";
@@ -415,54 +573,190 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
     }
 }
 
-std::string points(double difference, const Separators& s) {
+std::string points(double difference, const Separators& s, int decimals) {
     const double shown = std::fabs(difference);
-    return number(shown, s) + (shown < 2 ? " ponto percentual" : " pontos percentuais");
+    return number_picture(decimals).format(shown, s) +
+           (shown < 2 ? " ponto percentual" : " pontos percentuais");
 }
 
-// One stated rate beside the computed one.
-std::string comparison_sentence(std::string_view period, double computed, double stated,
-                                const RateComparison& comparison, const Separators& s) {
-    const std::string head =
-        "O CET " + std::string(period) + " informado no contrato, " + percent(stated, s);
-    if (comparison.agrees_to_shown_decimals) {
-        return head + ", confere com o calculado.";
+// What the window shows of the CET beside the one stated, and what a screen reader hears
+// as the plan takes the focus: the computed CET first, then the comparison without it, so
+// that each figure is said once.
+struct CetWords {
+    std::string shown;
+    std::string spoken;
+};
+
+// One stated CET beside the computed ones.
+struct StatedCet {
+    bool monthly = true;
+    StatedRate stated;
+    double computed = 0;       // the computed CET of the stated one's period
+    double other_period = 0;   // and of the other period, for a figure typed in the wrong box
+    RateComparison comparison; // with `computed`
+    bool other_periods_cet = false;
+};
+
+std::string period_abbreviation(bool monthly) {
+    return monthly ? "a.m." : "a.a.";
+}
+
+std::string period_in_words(bool monthly) {
+    return monthly ? "ao mês" : "ao ano";
+}
+
+// The sentence on one stated CET.
+CetWords comparison_words(const StatedCet& c, const Separators& s) {
+    const int decimals = c.comparison.decimals;
+    const std::string head = "O CET " + period_abbreviation(c.monthly) + " informado no contrato";
+    const std::string stated = percent(c.stated.rate, s, decimals);
+    if (c.comparison.agrees) {
+        return {head + ", " + stated + ", confere com o calculado.",
+                head + " confere com o calculado."};
     }
-    // The difference of the rates as shown, so that it agrees with what the user reads.
-    const auto shown = [](double rate) { return std::round(rate * 10'000) / 100; };
-    const double difference = shown(stated) - shown(computed);
-    return head + (difference < 0 ? ", é menor que o calculado, " : ", é maior que o calculado, ") +
-           percent(computed, s) + ": " + points(difference, s) +
-           (difference < 0 ? " a menos." : " a mais.");
+    if (c.other_periods_cet) {
+        const std::string tail = ": parece o CET " + period_in_words(!c.monthly) +
+                                 " digitado no campo do CET " + period_in_words(c.monthly) + ".";
+        return {head + ", " + stated + ", confere com o CET " + period_in_words(!c.monthly) +
+                    " calculado, não com o " + period_in_words(c.monthly) + ", " +
+                    percent(c.computed, s, decimals) + tail,
+                head + " confere com o CET " + period_in_words(!c.monthly) + ", não com o " +
+                    period_in_words(c.monthly) + tail};
+    }
+    const bool stated_written = c.stated.rate <= largest_written_rate;
+    const bool computed_written = c.computed <= largest_written_rate;
+    if (!stated_written && !computed_written) {
+        const std::string both = " e o calculado passam ambos de " +
+                                 number_picture(0).format(largest_written_rate * 100, s) + " %.";
+        return {head + both, head + both};
+    }
+    const bool lower = c.stated.rate < c.computed;
+    const std::string compared = lower ? ", é menor que o calculado" : ", é maior que o calculado";
+    const std::string difference = stated_written && computed_written
+                                       ? ": " +
+                                             points(c.comparison.difference_points, s, decimals) +
+                                             (lower ? " a menos." : " a mais.")
+                                       : ".";
+    return {head + ", " + stated + compared + ", " + percent(c.computed, s, decimals) + difference,
+            head + ", " + stated + compared + difference};
 }
 
-std::string cet_sentence(const Cet& cet, const ContractTerms& terms, const Separators& s) {
+// The contract's charges by name, as its CET should count them.
+std::vector<std::string> charges(const ContractPlan& plan) {
+    std::vector<std::string> names;
+    if (plan.fees_cents > 0) {
+        names.push_back("as tarifas");
+    }
+    if (plan.insurance_cents > 0) {
+        names.push_back("o seguro");
+    }
+    if (plan.iof_cents > 0) {
+        names.push_back("o IOF");
+    }
+    return names;
+}
+
+// What may explain a stated CET that differs from the computed one, computed from the plan:
+// the CET counted another way that the stated figure agrees with (equal months, without the
+// charges, or both), or else how much more or less the client would pay at signing for the
+// stated figure to be right, unless the two are within the stated figure's last decimal (a
+// figure cut rather than rounded). Nothing where either is past what is written.
+std::string advice(const std::vector<StatedCet>& differing, const ContractPlan& plan,
+                   const Separators& s) {
+    const std::vector<std::string> charged = charges(plan);
+    const auto agrees_with = [&](const StatedCet& c, CetReceived received, CetTime time) {
+        try {
+            const Cet other = contract_cet_as(plan, received, time);
+            return compare_rate(c.monthly ? other.monthly : other.annual, c.stated).agrees;
+        } catch (const RuntimeError&) {
+            return false; // no CET counted that way: nothing it explains
+        }
+    };
+    bool day_count = false;
+    bool leaves_out_charges = false;
+    bool interest_only = false;
+    std::string implied;
+    for (const StatedCet& c : differing) {
+        if (c.stated.rate > largest_written_rate || c.computed > largest_written_rate) {
+            continue;
+        }
+        if (agrees_with(c, CetReceived::AfterCharges, CetTime::EqualMonths)) {
+            day_count = true;
+        } else if (!charged.empty() &&
+                   agrees_with(c, CetReceived::WholeAmountFinanced, CetTime::CalendarDays)) {
+            leaves_out_charges = true;
+        } else if (!charged.empty() &&
+                   agrees_with(c, CetReceived::WholeAmountFinanced, CetTime::EqualMonths)) {
+            interest_only = true;
+        } else if (!c.comparison.within_last_decimal) {
+            const double annual =
+                c.monthly ? std::expm1(12 * std::log1p(c.stated.rate)) : c.stated.rate;
+            const double present_value = present_value_of_instalments(plan, annual);
+            const double more_costs = static_cast<double>(plan.received_cents) - present_value;
+            if (std::isfinite(more_costs) &&
+                std::fabs(more_costs) <= static_cast<double>(max_contract_cents) &&
+                std::llround(more_costs) != 0) {
+                implied += " O CET " + period_abbreviation(c.monthly) +
+                           " informado corresponderia a R$ " +
+                           money(std::llround(std::fabs(more_costs)), s) +
+                           (more_costs > 0 ? " a mais" : " a menos") + " de custos no ato.";
+            }
+        }
+    }
+    std::string text;
+    if (day_count) {
+        text += " A diferença vem da contagem dos dias, não de um custo: contado cada mês como "
+                "1/12 do ano, como alguns credores fazem, o CET calculado é o que o contrato "
+                "informa.";
+    }
+    if (leaves_out_charges) {
+        const std::string them = charged.size() > 1 ? "eles" : plan.fees_cents > 0 ? "elas" : "ele";
+        text += " O CET do contrato parece não contar " + listed(charged) + ": sem " + them +
+                ", o CET calculado é o que o contrato informa.";
+    }
+    if (interest_only) {
+        text += " O CET do contrato parece ser só a taxa de juros: sem " + listed(charged) +
+                ", e contado cada mês como 1/12 do ano, o CET calculado é o que o contrato "
+                "informa.";
+    }
+    return text + implied;
+}
+
+CetWords cet_words(const Cet& cet, const ContractTerms& terms, const ContractPlan& plan,
+                   const Separators& s) {
+    const std::string computed =
+        percent(cet.monthly, s) + " ao mês e " + percent(cet.annual, s) + " ao ano";
     const CetComparison comparison =
         compare_cet(cet, terms.stated_cet_monthly, terms.stated_cet_annual);
-    std::string text;
-    bool understated = false;
+    if (!comparison.monthly && !comparison.annual) {
+        const std::string ask = " Informe o CET que o contrato declara para compará-los.";
+        return {"O CET deste contrato é de " + computed + "." + ask,
+                "CET de " + computed + "." + ask};
+    }
+    std::vector<StatedCet> stated;
     if (comparison.monthly) {
-        text += comparison_sentence("a.m.", cet.monthly, *terms.stated_cet_monthly,
-                                    *comparison.monthly, s);
-        understated = understated || (!comparison.monthly->agrees_to_shown_decimals &&
-                                      comparison.monthly->difference_points < 0);
+        stated.push_back(
+            {true, *terms.stated_cet_monthly, cet.monthly, cet.annual, *comparison.monthly, false});
     }
     if (comparison.annual) {
-        text += (text.empty() ? "" : " ") + comparison_sentence("a.a.", cet.annual,
-                                                                *terms.stated_cet_annual,
-                                                                *comparison.annual, s);
-        understated = understated || (!comparison.annual->agrees_to_shown_decimals &&
-                                      comparison.annual->difference_points < 0);
+        stated.push_back(
+            {false, *terms.stated_cet_annual, cet.annual, cet.monthly, *comparison.annual, false});
     }
-    if (text.empty()) {
-        return "O CET deste contrato é de " + percent(cet.monthly, s) + " ao mês e " +
-               percent(cet.annual, s) +
-               " ao ano. Informe o CET que o contrato declara para compará-los.";
+    CetWords words{"", "CET de " + computed + "."};
+    std::vector<StatedCet> differing;
+    for (StatedCet& c : stated) {
+        c.other_periods_cet = !c.comparison.agrees && compare_rate(c.other_period, c.stated).agrees;
+        const CetWords sentence = comparison_words(c, s);
+        words.shown += (words.shown.empty() ? "" : " ") + sentence.shown;
+        words.spoken += " " + sentence.spoken;
+        if (!c.comparison.agrees && !c.other_periods_cet) {
+            differing.push_back(c);
+        }
     }
-    if (understated) {
-        text += " Confira se o CET do contrato conta as tarifas, o seguro e o IOF.";
-    }
-    return text;
+    const std::string explained = advice(differing, plan, s);
+    words.shown += explained;
+    words.spoken += explained;
+    return words;
 }
 
 // --- The plan ---
@@ -679,25 +973,35 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
         show_results(window, plan, s);
         window.set_plan(plan_table(plan, terms, locale));
         std::optional<Cet> cet;
-        std::string sentence;
+        CetWords words;
         try {
             cet = contract_cet(plan);
-            sentence = cet_sentence(*cet, terms, s);
+            words = cet_words(*cet, terms, plan, s);
         } catch (const RuntimeError& error) {
-            sentence = no_cet_sentence(error, plan, s);
+            const std::string why = no_cet_sentence(error, plan, s);
+            words = {why, why};
         }
         window.set_text(C::CetMensal, cet ? percent(cet->monthly, s) : "não existe");
         window.set_text(C::CetAnual, cet ? percent(cet->annual, s) : "não existe");
-        window.set_text(C::Comparacao, sentence);
+        window.set_text(C::Comparacao, words.shown);
         // Spoken as the plan takes the focus: the CET first, then what it is compared with.
-        window.set_description(C::Plano, cet ? "CET de " + percent(cet->monthly, s) + " ao mês e " +
-                                                   percent(cet->annual, s) + " ao ano. " + sentence
-                                             : sentence);
+        window.set_description(C::Plano, words.spoken);
         if (!cet) {
-            window.message_box(sentence, contract_box_title);
+            window.message_box(words.shown, contract_box_title);
         }
         window.set_focus(C::Plano);
     });
+}
+
+std::optional<ContractFieldProblem> contract_terms_problem(const RuntimeError& error,
+                                                           const ContractWindow& window,
+                                                           const ContractTerms& terms,
+                                                           const ContractLocale& locale) {
+    std::optional<FieldProblem> problem = terms_problem(error, window, terms, locale);
+    if (!problem) {
+        return std::nullopt;
+    }
+    return ContractFieldProblem{problem->control, std::move(problem->message)};
 }
 
 void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "calc/contract.h"
@@ -74,5 +75,17 @@ std::string plan_as_tsv(const PlanTable& plan, const Separators& separators);
 // break; lines ended by CR LF, after a UTF-8 byte order mark, which spreadsheets on Windows
 // need to read the accents.
 std::string plan_as_csv(const PlanTable& plan, const Separators& separators);
+
+// Where plan_contract refused terms read from the window: the field at fault, which
+// contract_calculate gives the focus, and the sentence that names it with the values that
+// make it so; nothing for an error that no field explains.
+struct ContractFieldProblem {
+    ContractControl control;
+    std::string message;
+};
+std::optional<ContractFieldProblem> contract_terms_problem(const RuntimeError& error,
+                                                           const ContractWindow& window,
+                                                           const ContractTerms& terms,
+                                                           const ContractLocale& locale);
 
 } // namespace vantelo

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/annuity.h"
@@ -527,6 +528,50 @@ TEST(ContractCet, WhereThereIsNone) {
     EXPECT_EQ(none.monthly, 0.0);
 }
 
+// One instalment due on the contract date: the client receives the valor liberado and pays
+// it back at once with the financed IOF (and any fee at signing), so he receives nothing and
+// there is no CET. All flows fall at the start, so only the first, what is received, can say
+// which sign is received: the net amount has the sign of what is paid.
+TEST(ContractCet, AllAtTheStartReceivesWhatTheFirstFlowSays) {
+    ContractTerms t = plain_terms(1'000'000, 0.0199, 1);
+    t.first_due = t.contract_date;
+    t.iof.mode = IofMode::Computed;
+    t.iof.payment = CostPayment::Financed;
+    for (const std::int64_t fee : {0, 1000}) {
+        SCOPED_TRACE(fee);
+        t.fees = {fee, CostPayment::AtSigning};
+        const ContractPlan plan = plan_contract(t);
+        ASSERT_EQ(plan.iof_cents, 3814);
+        ASSERT_EQ(plan.rows[0].instalment_cents, 1'003'814);
+        try {
+            (void)contract_cet(plan);
+            ADD_FAILURE() << "no error";
+        } catch (const NoCetError& e) {
+            EXPECT_EQ(e.cause(), Cause::CetNothingReceived) << e.what();
+            EXPECT_EQ(e.received(), -3814 - fee); // paid beyond what is received
+            EXPECT_EQ(e.repaid(), 0);
+        }
+    }
+    // The same with the signs the other way round, and a first flow of nothing received.
+    const auto cause_and_received = [](std::span<const DatedFlow> flows) {
+        try {
+            (void)annual_rate_of_flows(flows);
+        } catch (const NoCetError& e) {
+            return std::pair{e.cause(), e.received()};
+        }
+        return std::pair{Cause::Unspecified, 0.0};
+    };
+    const DatedFlow paid_positive[] = {{0, -100}, {0, 103}};
+    EXPECT_EQ(cause_and_received(paid_positive), std::pair(Cause::CetNothingReceived, -3.0));
+    const DatedFlow nothing_first[] = {{0, 0}, {0, 5}};
+    EXPECT_EQ(cause_and_received(nothing_first), std::pair(Cause::CetNothingReceived, -5.0));
+    const DatedFlow nothing_first_paid[] = {{0, 0}, {0, -5}};
+    EXPECT_EQ(cause_and_received(nothing_first_paid), std::pair(Cause::CetNothingReceived, -5.0));
+    // Less paid at once than received still has no later flow to repay the rest.
+    const DatedFlow short_at_once[] = {{0, 100}, {0, -60}};
+    EXPECT_EQ(cause_and_received(short_at_once), std::pair(Cause::CetNotRepaid, 40.0));
+}
+
 // Published rates checked through the flows. The cheque especial of a large bank
 // (naoseiinvestir.com, 2021): 8 % a month with IOF of 0,38 % plus 0,0082 % a day, CET 8,63 %
 // a month and 169,90 % a year: R$ 100 for 30 days repaid with the interest and the IOF, one
@@ -650,7 +695,7 @@ TEST(ContractTerms, EachFieldOutOfItsRangeNamesItsCause) {
     }
 }
 
-TEST(ContractNumbers, CentsAndTheStatedCet) {
+TEST(ContractNumbers, Cents) {
     EXPECT_EQ(to_cents(1.005), 101); // by its decimal form, not the double just below it
     EXPECT_EQ(to_cents(0.29), 29);
     EXPECT_EQ(to_cents(-2.675), -268);
@@ -659,17 +704,91 @@ TEST(ContractNumbers, CentsAndTheStatedCet) {
     EXPECT_EQ(to_cents(1e13), 1'000'000'000'000'000);
     EXPECT_THROW((void)to_cents(1.0000000000001e13), RuntimeError);
     EXPECT_THROW((void)to_cents(NAN), RuntimeError);
+}
 
+// A stated CET is compared at the decimals the contract gives it with: 2,01 % agrees with
+// 2,0086 %, 2,005 % does not and differs by 0,004 point at 3 decimals; a figure cut rather
+// than rounded (2,008 %) is within its last decimal.
+TEST(ContractCetComparison, AtTheStatedDecimals) {
+    struct Case {
+        const char* name;
+        double computed;
+        StatedRate stated;
+        bool agrees;
+        int decimals;
+        double difference_points;
+        bool within_last_decimal;
+    };
+    const Case cases[] = {
+        {"2 decimals agree", 0.020086, {0.0201, 2}, true, 2, 0, true},
+        {"3 decimals differ", 0.020086, {0.02005, 3}, false, 3, -0.004, false},
+        {"3 decimals cut", 0.020086, {0.02008, 3}, false, 3, -0.001, true},
+        {"whole percent agrees", 0.020086, {0.02, 0}, true, 0, 0, true},
+        {"central bank a.a.", 0.4393244816635058, {0.4393, 2}, true, 2, 0, true},
+        {"central bank a.a. lower", 0.4393244816635058, {0.40, 2}, false, 2, -3.93, false},
+        {"decimals beyond the sixth", 0.020086, {0.02008600001, 11}, true, 6, 0, true},
+        {"above the computed", 0.0308, {0.0312, 2}, false, 2, 0.04, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RateComparison r = compare_rate(c.computed, c.stated);
+        EXPECT_EQ(r.agrees, c.agrees);
+        EXPECT_EQ(r.decimals, c.decimals);
+        EXPECT_NEAR(r.difference_points, c.difference_points, 1e-12);
+        EXPECT_EQ(r.within_last_decimal, c.within_last_decimal);
+    }
     const Cet cet{0.4393244816635058, 0.03081301358963151, 0};
-    const CetComparison same = compare_cet(cet, 0.0308, 0.4393);
-    ASSERT_TRUE(same.monthly && same.annual);
-    EXPECT_TRUE(same.monthly->agrees_to_shown_decimals);
-    EXPECT_TRUE(same.annual->agrees_to_shown_decimals);
-    const CetComparison lower = compare_cet(cet, std::nullopt, 0.40);
-    EXPECT_FALSE(lower.monthly);
-    EXPECT_FALSE(lower.annual->agrees_to_shown_decimals);
-    EXPECT_NEAR(lower.annual->difference_points, -3.9324, 1e-4);
-    EXPECT_THROW((void)compare_cet(cet, -1.0, std::nullopt), RuntimeError);
+    const CetComparison both = compare_cet(cet, StatedRate{0.0308, 2}, StatedRate{0.40, 2});
+    ASSERT_TRUE(both.monthly && both.annual);
+    EXPECT_TRUE(both.monthly->agrees);
+    EXPECT_FALSE(both.annual->agrees);
+    EXPECT_FALSE(compare_cet(cet, std::nullopt, std::nullopt).monthly);
+    EXPECT_THROW((void)compare_cet(cet, StatedRate{-1.0, 2}, std::nullopt), RuntimeError);
+    EXPECT_THROW((void)compare_rate(0.03, {NAN, 2}), RuntimeError);
+}
+
+// The central bank's example counted the ways a stated CET may have been: as the norm says
+// (3,09 % a month on the calendar), with equal monthly periods (3,08 %, as the central bank
+// counts it), and without the fees and the IOF, on the calendar or in equal months (the
+// interest rate itself, 0,9489 %).
+TEST(ContractCetComparison, TheCetCountedOtherWays) {
+    ContractTerms t = plain_terms(100000, 0.009489, 5);
+    t.contract_date = date(2024, 1, 15);
+    t.first_due = date(2024, 2, 15);
+    t.fees = {5000, CostPayment::AtSigning};
+    t.iof.mode = IofMode::Stated;
+    t.iof.stated_cents = 1000;
+    t.iof.payment = CostPayment::AtSigning;
+    const ContractPlan plan = plan_contract(t);
+    const Cet norm = contract_cet_as(plan, CetReceived::AfterCharges, CetTime::CalendarDays);
+    EXPECT_EQ(norm.annual, contract_cet(plan).annual);
+    const Cet equal_months = contract_cet_as(plan, CetReceived::AfterCharges, CetTime::EqualMonths);
+    EXPECT_EQ(std::round(equal_months.annual * 1e4), 4393);
+    EXPECT_EQ(std::round(equal_months.monthly * 1e4), 308);
+    const Cet interest =
+        contract_cet_as(plan, CetReceived::WholeAmountFinanced, CetTime::EqualMonths);
+    EXPECT_NEAR(interest.monthly, 0.009489, 2e-6); // the rate, but for the cents' rounding
+    const Cet calendar_interest =
+        contract_cet_as(plan, CetReceived::WholeAmountFinanced, CetTime::CalendarDays);
+    EXPECT_GT(calendar_interest.monthly, interest.monthly);
+    EXPECT_LT(calendar_interest.monthly, norm.monthly);
+
+    // A first period of 45 days counts 1,5 months; an Entrada counts none.
+    t.first_due = date(2024, 2, 29);
+    const ContractPlan carencia = plan_contract(t);
+    const Cet carencia_interest =
+        contract_cet_as(carencia, CetReceived::WholeAmountFinanced, CetTime::EqualMonths);
+    EXPECT_NEAR(carencia_interest.monthly, 0.009489, 2e-6);
+    t.first_due = t.contract_date;
+    const ContractPlan entrada = plan_contract(t);
+    EXPECT_NEAR(
+        contract_cet_as(entrada, CetReceived::WholeAmountFinanced, CetTime::EqualMonths).monthly,
+        0.009489, 2e-6);
+
+    // At the CET the instalments are worth what is received; at a lower rate more.
+    EXPECT_NEAR(present_value_of_instalments(plan, norm.annual), 94000, 1e-6);
+    EXPECT_NEAR(present_value_of_instalments(plan, 0), 102865, 0.5);
+    EXPECT_THROW((void)present_value_of_instalments(plan, -1), RuntimeError);
 }
 
 } // namespace

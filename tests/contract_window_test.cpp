@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/money.h"
 #include "procedures/contract.h"
@@ -160,24 +162,41 @@ TEST(ContractCalculate, ResultsInTheLocalesSeparators) {
     EXPECT_EQ(w.shown_plan.rows[1][1], "2/15/2024");
 }
 
-// The stated CET beside the computed one (3,09 % a.m., 44,08 % a.a.).
+// The stated CET beside the computed one (3,09 % a.m., 44,08 % a.a.). A screen reader hears
+// the computed CET first and then the comparison, each figure once.
 TEST(ContractCalculate, ComparesTheStatedCetInAPlainSentence) {
     struct Case {
         const char* name;
         const char* monthly;
         const char* annual;
         const char* sentence;
+        const char* spoken;
     };
     const Case cases[] = {
+        {"none", "", "",
+         "O CET deste contrato é de 3,09 % ao mês e 44,08 % ao ano. Informe o CET que o "
+         "contrato declara para compará-los.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. Informe o CET que o contrato declara para "
+         "compará-los."},
         {"agrees", "3,09", "44,08",
          "O CET a.m. informado no contrato, 3,09 %, confere com o calculado. O CET a.a. "
-         "informado no contrato, 44,08 %, confere com o calculado."},
-        {"understated, monthly only", "2,5", "",
+         "informado no contrato, 44,08 %, confere com o calculado.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.m. informado no contrato confere com "
+         "o calculado. O CET a.a. informado no contrato confere com o calculado."},
+        {"understated, monthly only", "2,50", "",
          "O CET a.m. informado no contrato, 2,50 %, é menor que o calculado, 3,09 %: 0,59 ponto "
-         "percentual a menos. Confira se o CET do contrato conta as tarifas, o seguro e o IOF."},
+         "percentual a menos. O CET a.m. informado corresponderia a R$ 15,98 a menos de custos "
+         "no ato.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.m. informado no contrato, 2,50 %, é "
+         "menor que o calculado: 0,59 ponto percentual a menos. O CET a.m. informado "
+         "corresponderia a R$ 15,98 a menos de custos no ato."},
         {"overstated, annual only", "", "46,5",
-         "O CET a.a. informado no contrato, 46,50 %, é maior que o calculado, 44,08 %: 2,42 "
-         "pontos percentuais a mais."},
+         "O CET a.a. informado no contrato, 46,5 %, é maior que o calculado, 44,1 %: 2,4 "
+         "pontos percentuais a mais. O CET a.a. informado corresponderia a R$ 3,82 a mais de "
+         "custos no ato.",
+         "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.a. informado no contrato, 46,5 %, é "
+         "maior que o calculado: 2,4 pontos percentuais a mais. O CET a.a. informado "
+         "corresponderia a R$ 3,82 a mais de custos no ato."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,9 +206,163 @@ TEST(ContractCalculate, ComparesTheStatedCetInAPlainSentence) {
         contract_calculate(w, pt_br);
         ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
         EXPECT_EQ(w[C::Comparacao], c.sentence);
-        EXPECT_NE(w.descriptions[static_cast<std::size_t>(C::Plano)].find(c.sentence),
-                  std::string::npos);
+        const std::string& spoken = w.descriptions[static_cast<std::size_t>(C::Plano)];
+        EXPECT_EQ(spoken, c.spoken);
+        for (const std::string figure : {"3,09 %", "44,08 %"}) {
+            EXPECT_EQ(spoken.find(figure), spoken.rfind(figure)) << figure << " said twice";
+        }
     }
+}
+
+// A stated CET agrees where it equals the computed one at the decimals the contract gives,
+// and otherwise is set beside it at those decimals: R$ 10.000,00 at 2 % in 12, without IOF,
+// costs 2,0086 % a month on the calendar.
+TEST(ContractCalculate, ComparesTheStatedCetAtItsOwnDecimals) {
+    struct Case {
+        const char* stated;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"2,01", "O CET a.m. informado no contrato, 2,01 %, confere com o calculado."},
+        {"2,009 %", "O CET a.m. informado no contrato, 2,009 %, confere com o calculado."},
+        {"2", "O CET a.m. informado no contrato, 2 %, confere com o calculado."},
+        {"2,005",
+         "O CET a.m. informado no contrato, 2,005 %, é menor que o calculado, 2,009 %: 0,004 "
+         "ponto percentual a menos. O CET a.m. informado corresponderia a R$ 2,20 a menos de "
+         "custos no ato."},
+        // Cut rather than rounded: too close to say more than the difference.
+        {"2,008",
+         "O CET a.m. informado no contrato, 2,008 %, é menor que o calculado, 2,009 %: 0,001 "
+         "ponto percentual a menos."},
+        {"2,0200",
+         "O CET a.m. informado no contrato, 2,0200 %, é maior que o calculado, 2,0086 %: "
+         "0,0114 ponto percentual a mais. O CET a.m. informado corresponderia a R$ 6,96 a mais "
+         "de custos no ato."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stated);
+        PlainContractWindow w = loaded(pt_br, date(2025, 1, 15));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "2";
+        w[C::Parcelas] = "12";
+        w.set_choice(C::Iof, choices::sem_iof);
+        contract_iof_chosen(w);
+        w[C::CetInformadoMensal] = c.stated;
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::CetMensal], "2,01 %");
+        EXPECT_EQ(w[C::Comparacao], c.sentence);
+    }
+}
+
+// The monthly CET typed in the annual box, or the annual in the monthly one, is said to be
+// so, without advice on charges.
+TEST(ContractCalculate, RecognisesACetTypedInTheOtherPeriodsBox) {
+    PlainContractWindow w = central_bank_example();
+    w[C::CetInformadoAnual] = "3,09";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.a. informado no contrato, 3,09 %, confere com o CET ao mês calculado, não "
+              "com o ao ano, 44,08 %: parece o CET ao mês digitado no campo do CET ao ano.");
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)],
+              "CET de 3,09 % ao mês e 44,08 % ao ano. O CET a.a. informado no contrato confere "
+              "com o CET ao mês, não com o ao ano: parece o CET ao mês digitado no campo do CET "
+              "ao ano.");
+
+    w[C::CetInformadoAnual] = "";
+    w[C::CetInformadoMensal] = "44,1";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.m. informado no contrato, 44,1 %, confere com o CET ao ano calculado, não "
+              "com o ao mês, 3,1 %: parece o CET ao ano digitado no campo do CET ao mês.");
+}
+
+// Advice on a stated CET that differs, only where a computation supports it: the CET with
+// equal months (3,08 % a.m., 43,93 % a.a.), without the charges (0,95 % a.m. on the
+// calendar), only the interest (12,00 % a.a. in equal months), or else the costs at signing
+// the stated figure implies, unless it is within its last decimal. Charges are named only
+// where the contract has them.
+TEST(ContractCalculate, AdvisesOnlyWhereTheNumbersSupportIt) {
+    struct Case {
+        const char* name;
+        const char* fees;
+        int iof;
+        const char* monthly;
+        const char* annual;
+        std::string sentence;
+    };
+    const std::string day_count =
+        " A diferença vem da contagem dos dias, não de um custo: contado cada mês como 1/12 do "
+        "ano, como alguns credores fazem, o CET calculado é o que o contrato informa.";
+    const std::string lower_308 = "O CET a.m. informado no contrato, 3,08 %, é menor que o "
+                                  "calculado, 3,09 %: 0,01 ponto percentual a menos.";
+    const Case cases[] = {
+        {"equal months a.m.", "50,00", choices::iof_informado, "3,08", "", lower_308 + day_count},
+        {"equal months, both said once", "50,00", choices::iof_informado, "3,08", "43,93",
+         lower_308 +
+             " O CET a.a. informado no contrato, 43,93 %, é menor que o calculado, 44,08 %: 0,15 "
+             "ponto percentual a menos." +
+             day_count},
+        {"without the fees and the IOF", "50,00", choices::iof_informado, "0,95", "",
+         "O CET a.m. informado no contrato, 0,95 %, é menor que o calculado, 3,09 %: 2,14 "
+         "pontos percentuais a menos. O CET do contrato parece não contar as tarifas e o IOF: "
+         "sem eles, o CET calculado é o que o contrato informa."},
+        {"without the fees", "50,00", choices::sem_iof, "0,95", "",
+         "O CET a.m. informado no contrato, 0,95 %, é menor que o calculado, 2,72 %: 1,77 ponto "
+         "percentual a menos. O CET do contrato parece não contar as tarifas: sem elas, o CET "
+         "calculado é o que o contrato informa."},
+        {"the interest rate", "50,00", choices::iof_informado, "", "12,00",
+         "O CET a.a. informado no contrato, 12,00 %, é menor que o calculado, 44,08 %: 32,08 "
+         "pontos percentuais a menos. O CET do contrato parece ser só a taxa de juros: sem as "
+         "tarifas e o IOF, e contado cada mês como 1/12 do ano, o CET calculado é o que o "
+         "contrato informa."},
+        {"no charges: no word of them", "0", choices::sem_iof, "0,90", "",
+         "O CET a.m. informado no contrato, 0,90 %, é menor que o calculado, 0,95 %: 0,05 ponto "
+         "percentual a menos. O CET a.m. informado corresponderia a R$ 1,52 a menos de custos "
+         "no ato."},
+        {"no charges, equal months", "0", choices::sem_iof, "", "12,00",
+         "O CET a.a. informado no contrato, 12,00 %, é menor que o calculado, 12,04 %: 0,04 "
+         "ponto percentual a menos." +
+             day_count},
+        {"within the last decimal", "50,00", choices::iof_informado, "3,089", "",
+         "O CET a.m. informado no contrato, 3,089 %, é menor que o calculado, 3,090 %: 0,001 "
+         "ponto percentual a menos."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = central_bank_example();
+        w[C::Tarifas] = c.fees;
+        w.set_choice(C::Iof, c.iof);
+        contract_iof_chosen(w);
+        w[C::CetInformadoMensal] = c.monthly;
+        w[C::CetInformadoAnual] = c.annual;
+        contract_calculate(w, pt_br);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::Comparacao], c.sentence);
+    }
+}
+
+// Past a million percent the CET is said in words: its digits there would mean nothing.
+TEST(ContractCalculate, AnAbsurdCetIsWrittenWithTheDigitsThatAreTrue) {
+    PlainContractWindow w = central_bank_example();
+    w[C::Tarifas] = "989,99"; // 0,01 received
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    EXPECT_EQ(w[C::CetAnual], "mais de 1.000.000 %");
+    EXPECT_EQ(w[C::CetMensal], "mais de 1.000.000 %");
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET deste contrato é de mais de 1.000.000 % ao mês e mais de 1.000.000 % ao "
+              "ano. Informe o CET que o contrato declara para compará-los.");
+    EXPECT_EQ(w.descriptions[static_cast<std::size_t>(C::Plano)],
+              "CET de mais de 1.000.000 % ao mês e mais de 1.000.000 % ao ano. Informe o CET que "
+              "o contrato declara para compará-los.");
+
+    w[C::CetInformadoAnual] = "50";
+    w[C::CetInformadoMensal] = "2e9";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Comparacao],
+              "O CET a.m. informado no contrato e o calculado passam ambos de 1.000.000 %. O CET "
+              "a.a. informado no contrato, 50 %, é menor que o calculado, mais de 1.000.000 %.");
 }
 
 // Every field that holds no valid value is named in its box, which says what it takes, and
@@ -262,8 +435,7 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
          "O campo Alíquota adicional do IOF está vazio. Digite a alíquota em por cento, como "
          "0,38."},
         {"daily rate negative", C::AliquotaDiaria, "-0,0082", C::AliquotaDiaria,
-         "As alíquotas do IOF não podem ser negativas, e o IOF de 365 dias não pode chegar à "
-         "metade do valor financiado."},
+         "O campo Alíquota diária do IOF não pode ser negativo."},
         {"stated monthly CET at -100 %", C::CetInformadoMensal, "-100", C::CetInformadoMensal,
          "O campo CET informado a.m. precisa ser maior que -100,00 %."},
         {"stated annual CET no number", C::CetInformadoAnual, "44 por cento", C::CetInformadoAnual,
@@ -292,6 +464,147 @@ TEST(ContractCalculate, NamesTheFieldAtFault) {
     }
 }
 
+// Terms that each field takes but the arithmetic refuses: the box names the field at fault
+// with the values that make it so, and that field takes the focus. Each case changes a
+// contract of R$ 10.000,00 at 1,99 % in 12, signed on 05/03/2026, IOF computed and financed.
+TEST(ContractCalculate, RefusedTermsNameTheFieldAtFaultWithItsValues) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ContractControl, const char*>> texts;
+        std::vector<std::pair<ContractControl, int>> choices;
+        ContractControl focus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"daily IOF rate of 1 %",
+         {{C::AliquotaDiaria, "1"}},
+         {},
+         C::AliquotaDiaria,
+         "As alíquotas do IOF, 0,38 % do crédito mais 1,00 % ao dia por até 365 dias, somam "
+         "365,38 % do valor financiado: o IOF precisa ficar abaixo da metade dele. Confira o "
+         "campo Alíquota diária do IOF."},
+        {"additional IOF rate of 60 %",
+         {{C::AliquotaAdicional, "60"}},
+         {},
+         C::AliquotaAdicional,
+         "As alíquotas do IOF, 60,00 % do crédito mais 0,0082 % ao dia por até 365 dias, somam "
+         "62,99 % do valor financiado: o IOF precisa ficar abaixo da metade dele. Confira o "
+         "campo Alíquota adicional do IOF."},
+        {"additional IOF rate negative",
+         {{C::AliquotaAdicional, "-0,38"}},
+         {},
+         C::AliquotaAdicional,
+         "O campo Alíquota adicional do IOF não pode ser negativo."},
+        {"first due in 9999, 1 instalment",
+         {{C::PrimeiraParcela, "05/03/9999"}, {C::Parcelas, "1"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/9999, 2.912.078 dias depois da contratação, os juros "
+         "da carência passariam de 10.000.000.000.000,00, o maior valor que o programa calcula. "
+         "Confira a data da primeira parcela."},
+        {"first due in 9999, 12 instalments",
+         {{C::PrimeiraParcela, "05/03/9999"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/9999 e 12 parcelas, a última venceria depois de "
+         "31/12/9999, a última data que o programa conhece. Confira a data da primeira parcela "
+         "e o número de parcelas."},
+        {"Price at 50 % with ten years of carência",
+         {{C::Taxa, "50"}, {C::PrimeiraParcela, "05/03/2036"}},
+         {},
+         C::PrimeiraParcela,
+         "Com a primeira parcela em 05/03/2036, 3.653 dias depois da contratação, os juros da "
+         "carência passariam de 10.000.000.000.000,00, o maior valor que o programa calcula. "
+         "Confira a data da primeira parcela."},
+        {"an amount too large for its interest",
+         {{C::Valor, "9.000.000.000.000,00"}, {C::Taxa, "2"}, {C::Parcelas, "600"}},
+         {},
+         C::Valor,
+         "Com o valor liberado de 9.000.000.000.000,00 à taxa de 2,00 % ao mês em 600 parcelas, "
+         "um valor do contrato (uma prestação, os juros ou o saldo) passaria de "
+         "10.000.000.000.000,00, o maior que o programa calcula. Confira o valor e a taxa de "
+         "juros."},
+        {"financed fees that pass the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::Tarifas, "9.500.000.000.000,00"}},
+         {{C::PagamentoTarifas, choices::financiado}},
+         C::Tarifas,
+         "Com as tarifas de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Tarifas."},
+        {"insurance that passes the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::Seguro, "9.500.000.000.000,00"}},
+         {{C::PagamentoSeguro, choices::financiado}},
+         C::Seguro,
+         "Com o seguro de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Seguro."},
+        {"a stated IOF that passes the largest amount",
+         {{C::Valor, "1.000.000.000.000,00"}, {C::ValorIof, "9.500.000.000.000,00"}},
+         {{C::Iof, choices::iof_informado}},
+         C::ValorIof,
+         "Com o IOF de 9.500.000.000.000,00, um valor do contrato (o valor financiado, uma "
+         "prestação, os juros ou o saldo) passaria de 10.000.000.000.000,00, o maior que o "
+         "programa calcula. Confira o campo Valor do IOF."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "1,99";
+        w[C::Parcelas] = "12";
+        for (const auto& [control, choice] : c.choices) {
+            w.set_choice(control, choice);
+        }
+        contract_iof_chosen(w);
+        for (const auto& [control, text] : c.texts) {
+            w[control] = text;
+        }
+        contract_calculate(w, pt_br);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].text, c.message);
+        EXPECT_EQ(w.focus, c.focus);
+        EXPECT_TRUE(w.shown_plan.empty());
+    }
+}
+
+// Every cause by which the arithmetic refuses terms names a field, among them those the
+// plan finds in the amounts it works out (no window reaches them with the fields above).
+TEST(ContractTermsProblem, EachCauseNamesAField) {
+    PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+    ContractTerms terms;
+    terms.amount_cents = 5;
+    terms.instalments = 12;
+    terms.contract_date = date(2026, 3, 5);
+    terms.first_due = date(2036, 3, 5);
+    const auto problem = [&](Cause cause) {
+        return contract_terms_problem(RuntimeError(ErrorKind::InvalidArgument, "", cause), w, terms,
+                                      pt_br);
+    };
+    const std::optional<ContractFieldProblem> below_a_cent = problem(Cause::InstalmentBelowOneCent);
+    ASSERT_TRUE(below_a_cent);
+    EXPECT_EQ(below_a_cent->control, C::Parcelas);
+    EXPECT_EQ(below_a_cent->message,
+              "Com 0,05 em 12 parcelas, cada parcela seria menor que 0,01, o menor valor em "
+              "reais. Confira o número de parcelas e o valor.");
+    const std::optional<ContractFieldProblem> carencia = problem(Cause::CarenciaBeyondRange);
+    ASSERT_TRUE(carencia);
+    EXPECT_EQ(carencia->control, C::PrimeiraParcela);
+    EXPECT_EQ(carencia->message,
+              "Com a primeira parcela em 05/03/2036, 3.653 dias depois da contratação, os juros "
+              "da carência passariam de 10.000.000.000.000,00, o maior valor que o programa "
+              "calcula. Confira a data da primeira parcela.");
+    for (const Cause cause :
+         {Cause::ContractAmountNotPositive, Cause::ContractRateOutOfRange,
+          Cause::ContractInstalmentsOutOfRange, Cause::ContractDateInvalid, Cause::FirstDueInvalid,
+          Cause::FirstDueBeforeContract, Cause::DueBeyondCalendar, Cause::FeesNegative,
+          Cause::InsuranceNegative, Cause::IofRatesOutOfRange, Cause::NothingReleased,
+          Cause::StatedCetOutOfRange, Cause::IofNegative}) {
+        SCOPED_TRACE(static_cast<int>(cause));
+        EXPECT_TRUE(problem(cause));
+    }
+    EXPECT_FALSE(problem(Cause::RootNotConverged));
+}
+
 TEST(ContractCalculate, NamesTheFinancedAmountAndTheFieldsAnIofNoneIgnores) {
     PlainContractWindow w = central_bank_example();
     w.choices[static_cast<std::size_t>(C::TipoValor)] = choices::valor_financiado;
@@ -316,9 +629,22 @@ TEST(ContractCalculate, FinancedCostsThatUseUpTheAmountAreNamed) {
     w.choices[static_cast<std::size_t>(C::PagamentoTarifas)] = choices::financiado;
     contract_calculate(w, pt_br);
     ASSERT_EQ(w.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes[0].text, "O valor financiado, 1.000,00, não cobre as tarifas financiadas: "
+                               "nada sobraria para liberar ao cliente.");
+    EXPECT_EQ(w.focus, C::Valor);
+
+    // Only the costs financed are named.
+    w.boxes.clear();
+    w[C::Tarifas] = "600,00";
+    w[C::Seguro] = "500,00";
+    w.set_choice(C::PagamentoSeguro, choices::financiado);
+    w.set_choice(C::Iof, choices::iof_calculado);
+    w.set_choice(C::PagamentoIof, choices::financiado);
+    contract_iof_chosen(w);
+    contract_calculate(w, pt_br);
+    ASSERT_EQ(w.boxes.size(), 1u);
     EXPECT_EQ(w.boxes[0].text, "O valor financiado, 1.000,00, não cobre as tarifas, o seguro e o "
                                "IOF financiados: nada sobraria para liberar ao cliente.");
-    EXPECT_EQ(w.focus, C::Valor);
 }
 
 // Fees paid at signing that take all the client receives leave a plan but no CET: a box says
@@ -349,10 +675,45 @@ TEST(ContractCalculate, ContractWithoutCetSaysWhy) {
     w[C::PrimeiraParcela] = w[C::DataContratacao];
     contract_calculate(w, pt_br);
     ASSERT_EQ(w.boxes.size(), 1u);
-    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: o cliente não recebe nada na data da "
-                               "contratação. Do valor liberado, 1.000,00, saem 1.005,00 pagos no "
-                               "ato e a parcela de entrada, 203,80: 208,80 a mais do que ele "
-                               "recebe. Sem crédito recebido, não há custo a medir.");
+    EXPECT_EQ(w.boxes[0].text, "Este contrato não tem CET: na data da contratação, o cliente paga "
+                               "mais do que recebe. Do valor liberado, 1.000,00, saem 1.005,00 "
+                               "pagos no ato e a parcela de entrada, 203,80: 208,80 a mais do que "
+                               "ele recebe. Sem crédito recebido, não há custo a medir.");
+}
+
+// A single instalment due on the contract date, with the IOF financed: the client receives
+// 10.000,00 and pays 10.038,14 at once (and a fee at signing besides), so he receives
+// nothing and the sentence says what he pays beyond what he receives.
+TEST(ContractCalculate, OneInstalmentAtSigningPaysMoreThanItReceives) {
+    struct Case {
+        const char* fees;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"0,00", "Este contrato não tem CET: na data da contratação, o cliente paga mais do que "
+                 "recebe. Do valor liberado, 10.000,00, sai a parcela única, 10.038,14, que vence "
+                 "nesse dia: 38,14 a mais do que ele recebe. Sem crédito recebido, não há custo a "
+                 "medir."},
+        {"10,00", "Este contrato não tem CET: na data da contratação, o cliente paga mais do que "
+                  "recebe. Do valor liberado, 10.000,00, saem 10,00 pagos no ato e a parcela "
+                  "única, 10.038,14, que vence nesse dia: 48,14 a mais do que ele recebe. Sem "
+                  "crédito recebido, não há custo a medir."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fees);
+        PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
+        w[C::Valor] = "10.000,00";
+        w[C::Taxa] = "1,99";
+        w[C::Parcelas] = "1";
+        w[C::PrimeiraParcela] = "05/03/2026";
+        w[C::Tarifas] = c.fees;
+        contract_calculate(w, pt_br);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].text, c.why);
+        EXPECT_EQ(w[C::Comparacao], c.why);
+        EXPECT_EQ(w[C::CetMensal], "não existe");
+        EXPECT_EQ(w[C::IofTotal], "38,14");
+    }
 }
 
 TEST(ContractCalculate, SacGivesTheFirstAndTheLastInstalment) {

@@ -380,10 +380,11 @@ private slots:
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(h.plan());
         QVERIFY(table != nullptr && table->tableInterface() != nullptr);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Plano de pagamento"));
-        const QString description = table->text(QAccessible::Description);
-        QVERIFY2(description.startsWith(QStringLiteral("CET de %1 % ao mês e %2 % ao ano. ")
-                                            .arg(h.number("3.09"), h.number("44.08"))),
-                 qPrintable(description));
+        // The CET first, then the comparison with the one stated, each figure said once.
+        QCOMPARE(table->text(QAccessible::Description),
+                 QStringLiteral("CET de %1 % ao mês e %2 % ao ano. O CET a.a. informado no "
+                                "contrato confere com o calculado.")
+                     .arg(h.number("3.09"), h.number("44.08")));
         QAccessibleTableInterface* cells = table->tableInterface();
         QCOMPARE(cells->rowCount(), 7);
         QCOMPARE(cells->columnCount(), 7);
