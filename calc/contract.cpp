@@ -349,6 +349,7 @@ ContractPlan plan_contract(const ContractTerms& t) {
     const bool iof_financed = has_iof && t.iof.payment == CostPayment::Financed;
 
     ContractPlan plan;
+    plan.first_period_months = s.first_months;
     plan.iof_rate = rate;
     plan.fees_cents = t.fees.cents;
     plan.insurance_cents = t.insurance.cents;
@@ -623,10 +624,8 @@ Cet contract_cet_as(const ContractPlan& plan, CetReceived received, CetTime time
     if (plan.rows.empty()) {
         invalid("CET: a plan without instalments", Cause::Unspecified);
     }
-    const PlanRow& first = plan.rows.front();
-    const year_month_day contract_date{sys_days{first.due} - std::chrono::days{first.days}};
     // The first period in months as the plan's interest counts it.
-    const double first_months = first.due == add_months(contract_date, 1) ? 1.0 : first.days / 30.0;
+    const double first_months = plan.first_period_months;
     std::vector<DatedFlow> flows;
     flows.reserve(plan.rows.size() + 1);
     flows.push_back({0.0, as_double(received == CetReceived::AfterCharges ? plan.received_cents

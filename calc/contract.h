@@ -181,6 +181,8 @@ struct PlanTotals {
 };
 
 struct ContractPlan {
+    // The first period in months: whole months from the contract date, days over in 30ths.
+    double first_period_months = 0;
     std::optional<Incorporation> incorporation; // with a carência, before the rows
     std::vector<PlanRow> rows;
     PlanTotals totals;

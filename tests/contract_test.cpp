@@ -773,7 +773,7 @@ TEST(ContractCetComparison, TheCetCountedOtherWays) {
     EXPECT_GT(calendar_interest.monthly, interest.monthly);
     EXPECT_LT(calendar_interest.monthly, norm.monthly);
 
-    // A first period of 45 days counts 1,5 months; an Entrada counts none.
+    // A first period of 45 days (15/01 to 29/02) counts 1 + 14/30 months; an Entrada none.
     t.first_due = date(2024, 2, 29);
     const ContractPlan carencia = plan_contract(t);
     const Cet carencia_interest =
