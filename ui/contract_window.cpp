@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -427,6 +428,10 @@ void ContractCheckWindow::createControls() {
     column->addLayout(top);
     column->addWidget(results);
     column->addWidget(planFrame, 1);
+    auto* status = regular(new QStatusBar(content));
+    status->setSizeGripEnabled(false);
+    set(C::Situacao, status);
+    column->addWidget(status);
 
     // Tab goes through the fields, the commands, the results and the plan, in that order.
     QWidget* previous = nullptr;
@@ -499,6 +504,9 @@ std::string ContractCheckWindow::text(ContractControl control) const {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         return label->text().toStdString();
     }
+    if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+        return status->currentMessage().toStdString();
+    }
     refuse(control, "text");
 }
 
@@ -512,6 +520,10 @@ void ContractCheckWindow::set_text(ContractControl control, std::string_view tex
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(toQString(text));
+        return;
+    }
+    if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+        status->showMessage(toQString(text));
         return;
     }
     refuse(control, "set_text");
@@ -632,7 +644,7 @@ public:
         }
         contract_->takeMainWindowValues({main_.text(Control::Financiamento),
                                          main_.text(Control::Juros), main_.text(Control::Meses),
-                                         main_.entrada() == 1});
+                                         main_.text(Control::Prestação), main_.entrada() == 1});
         contract_->show();
         contract_->raise();
         contract_->activateWindow();
