@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/annuity.h"
 #include "calc/money.h"
 #include "calc/picture.h"
 
@@ -795,7 +796,7 @@ void clear_results(ContractWindow& w) {
     for (const ContractControl result :
          {C::PrimeiraPrestacao, C::UltimaPrestacao, C::ValorFinanciado, C::ValorLiberado,
           C::PagoNoAto, C::Recebido, C::IofTotal, C::TotalPago, C::TotalJuros, C::CetMensal,
-          C::CetAnual, C::Comparacao}) {
+          C::CetAnual, C::Comparacao, C::Situacao}) {
         w.set_text(result, "");
     }
     w.set_plan({});
@@ -803,15 +804,48 @@ void clear_results(ContractWindow& w) {
 }
 
 void show_results(ContractWindow& w, const ContractPlan& plan, const Separators& s) {
+    // An instalment due on the contract date (an Entrada) is paid at signing as well, with
+    // the charges: what the client takes home is the valor liberado less both, the amount
+    // the CET measures the cost of.
+    const bool entrada = !plan.rows.empty() && plan.rows.front().days == 0;
+    const std::int64_t at_signing =
+        plan.paid_at_signing_cents + (entrada ? plan.rows.front().instalment_cents : 0);
+    // What the status line said was of the plan copied or saved before.
+    w.set_text(C::Situacao, "");
     w.set_text(C::PrimeiraPrestacao, money(plan.first_instalment_cents, s));
     w.set_text(C::UltimaPrestacao, money(plan.last_instalment_cents, s));
     w.set_text(C::ValorFinanciado, money(plan.financed_cents, s));
     w.set_text(C::ValorLiberado, money(plan.released_cents, s));
-    w.set_text(C::PagoNoAto, money(plan.paid_at_signing_cents, s));
-    w.set_text(C::Recebido, money(plan.received_cents, s));
+    w.set_text(C::PagoNoAto, money(at_signing, s));
+    w.set_text(C::Recebido, money(plan.released_cents - at_signing, s));
     w.set_text(C::IofTotal, money(plan.iof_cents, s));
     w.set_text(C::TotalPago, money(plan.total_paid_cents, s));
     w.set_text(C::TotalJuros, money(plan.total_interest_cents, s));
+}
+
+// --- Fields rewritten on leaving them ---
+
+// A rate rewritten from the digits typed, so that none is lost: at least two decimals, no
+// digit groups, no "%"; nothing for a text that holds no rate or one with an exponent.
+std::optional<std::string> rate_as_typed(std::string_view text, const Separators& s) {
+    if (vantelo::read_percent(text, s).status != ParseStatus::Ok) {
+        return std::nullopt;
+    }
+    std::string_view number = without_blanks_around(text);
+    if (number.ends_with('%')) {
+        number = without_blanks_around(number.substr(0, number.size() - 1));
+    }
+    const std::optional<DecimalDigits> digits = read_decimal_digits(number, s);
+    if (!digits || digits->end != number.size()) {
+        return std::nullopt;
+    }
+    std::string integer = digits->integer;
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+    std::string fraction = digits->fraction;
+    fraction.resize(std::max<std::size_t>(fraction.size(), 2), '0');
+    const bool zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
+    return (digits->negative && !zero ? "-" : "") + (integer.empty() ? "0" : integer) + s.decimal +
+           fraction;
 }
 
 // The numeric columns, written without group separators for a spreadsheet.
@@ -921,13 +955,87 @@ void contract_iof_chosen(ContractWindow& window) noexcept {
     });
 }
 
+void contract_field_left(ContractWindow& window, const ContractLocale& locale,
+                         ContractControl field) noexcept {
+    trapped(window, [&] {
+        const Separators& s = locale.separators;
+        std::optional<std::string> rewritten;
+        switch (field) {
+        case C::Valor:
+        case C::Tarifas:
+        case C::Seguro:
+        case C::ValorIof: {
+            const MoneyRead read = vantelo::read_money(window.text(field), s, max_contract_cents);
+            if (read.status == MoneyStatus::Ok) {
+                rewritten = money(read.cents, s);
+            }
+            break;
+        }
+        case C::Taxa:
+        case C::AliquotaAdicional:
+        case C::AliquotaDiaria:
+        case C::CetInformadoMensal:
+        case C::CetInformadoAnual:
+            rewritten = rate_as_typed(window.text(field), s);
+            break;
+        case C::DataContratacao:
+        case C::PrimeiraParcela:
+            if (const auto date = parse_date(window.text(field), locale.dates)) {
+                rewritten = format_date(*date, locale.dates);
+            }
+            break;
+        default:
+            return;
+        }
+        if (rewritten && *rewritten != window.text(field)) {
+            window.set_text(field, *rewritten);
+        }
+    });
+}
+
+std::string rate_from_main_window(const MainWindowValues& values, const Separators& separators) {
+    const ParseResult amount = parse_number(values.financiamento, separators);
+    const ParseResult months = parse_number(values.meses, separators);
+    const ParseResult instalment = parse_number(values.prestacao, separators);
+    if (amount.status != ParseStatus::Ok || months.status != ParseStatus::Ok ||
+        instalment.status != ParseStatus::Ok) {
+        return values.juros;
+    }
+    const int due = values.entrada ? 1 : 0;
+    try {
+        const double percent = checked(
+            rate(months.value, -instalment.value, amount.value, 0, due) * 100, "multiplication");
+        const std::string_view shown = without_blanks_around(values.juros);
+        if (shown != pictures::plain.format(percent, separators) &&
+            shown != pictures::rate.format(percent, separators)) {
+            return values.juros;
+        }
+        // Far more decimals than any instalment needs.
+        constexpr int most_decimals = 12;
+        const std::int64_t instalment_cents = to_cents(instalment.value);
+        for (int decimals = 2; decimals <= most_decimals; ++decimals) {
+            const Picture picture("0.00" +
+                                  std::string(static_cast<std::size_t>(decimals - 2), '#'));
+            const std::string carried = picture.format(percent, separators);
+            const double fraction = parse_number(carried, separators).value / 100;
+            if (to_cents(payment(fraction, months.value, -amount.value, 0, due)) ==
+                instalment_cents) {
+                return carried;
+            }
+        }
+    } catch (const RuntimeError&) {
+        // No rate, or no instalment within the contract's range: nothing better to carry.
+    }
+    return values.juros;
+}
+
 void contract_take_main_values(ContractWindow& window, const ContractLocale& locale,
                                const MainWindowValues& values) noexcept {
     bool complete = false;
     trapped(window, [&] {
         window.set_choice(C::TipoValor, choices::valor_financiado);
         window.set_text(C::Valor, values.financiamento);
-        window.set_text(C::Taxa, values.juros);
+        window.set_text(C::Taxa, rate_from_main_window(values, locale.separators));
         window.set_text(C::Parcelas, values.meses);
         if (const auto contract_date = parse_date(window.text(C::DataContratacao), locale.dates)) {
             window.set_text(
@@ -1011,7 +1119,12 @@ void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) no
                                contract_box_title);
             return;
         }
-        window.set_clipboard(plan_as_tsv(window.plan(), locale.separators));
+        const std::string text = plan_as_tsv(window.plan(), locale.separators);
+        window.set_clipboard(text);
+        window.set_text(
+            C::Situacao,
+            "Plano copiado: " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                " linhas, para colar numa planilha.");
     });
 }
 
@@ -1024,10 +1137,17 @@ void contract_save_plan(ContractWindow& window, const ContractLocale& locale) no
         }
         const SaveOutcome outcome = window.save_file("plano-de-pagamento.csv",
                                                      plan_as_csv(window.plan(), locale.separators));
-        if (outcome.status == SaveOutcome::Status::Failed) {
+        switch (outcome.status) {
+        case SaveOutcome::Status::Saved:
+            window.set_text(C::Situacao, "Plano salvo em " + outcome.file + ".");
+            break;
+        case SaveOutcome::Status::Failed:
             window.message_box("Não foi possível salvar o plano em " + outcome.file + ": " +
                                    outcome.reason,
                                contract_box_title);
+            break;
+        case SaveOutcome::Status::Cancelled:
+            break;
         }
     });
 }

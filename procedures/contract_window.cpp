@@ -66,6 +66,8 @@ std::string_view contract_control_name(ContractControl control) noexcept {
         return "comparacao";
     case ContractControl::Plano:
         return "plano";
+    case ContractControl::Situacao:
+        return "situacao";
     case ContractControl::Calcular:
         return "calcular";
     case ContractControl::CopiarPlano:

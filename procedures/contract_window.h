@@ -52,6 +52,8 @@ enum class ContractControl {
     CetAnual,
     Comparacao, // the sentence on the CET
     Plano,      // the plan's table
+    // Not a tab stop: the line that tells what a command did, as copying or saving the plan.
+    Situacao,
     // Not a tab stop: the date from which the IOF rates offered hold.
     VigenciaIof,
 };

@@ -727,6 +727,22 @@ TEST(ContractCalculate, SacGivesTheFirstAndTheLastInstalment) {
     EXPECT_EQ(w.shown_plan.rows[5][4], "200,00");
 }
 
+// A first instalment on the contract date is paid at signing with the charges: the client takes
+// home the valor liberado less both, what the CET measures. The total paid counts it once.
+TEST(ContractCalculate, EntradaIsPaidAtSigning) {
+    PlainContractWindow w = central_bank_example();
+    w[C::PrimeiraParcela] = w[C::DataContratacao];
+    contract_calculate(w, pt_br);
+    ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+    ASSERT_EQ(w.shown_plan.rows[1][2], "203,80"); // the Entrada
+    EXPECT_EQ(w[C::PagoNoAto], "263,80");         // 50,00 + 10,00 + 203,80
+    EXPECT_EQ(w[C::Recebido], "736,20");          // 1.000,00 − 263,80
+    const auto cents = [](const std::string& text) {
+        return read_money(text, pt_br_separators, max_contract_cents).cents;
+    };
+    EXPECT_EQ(cents(w[C::TotalPago]), cents(w.shown_plan.totals[2]) + 6'000);
+}
+
 TEST(ContractCalculate, PlanOf600InstalmentsOpensAndClosesItsBalance) {
     PlainContractWindow w = central_bank_example();
     w[C::Parcelas] = "600";
@@ -811,7 +827,7 @@ TEST(ContractCalculate, ACarenciasInterestIsOnARowAndThePlanAddsUp) {
 
 TEST(ContractMainValues, CompleteValuesAreCalculatedAtOnce) {
     PlainContractWindow w = loaded(pt_br, date(2026, 3, 5));
-    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", true});
+    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", "", true});
     EXPECT_EQ(w.choice(C::TipoValor), choices::valor_financiado);
     EXPECT_EQ(w[C::Valor], "10.000,00");
     EXPECT_EQ(w[C::Taxa], "2,00");
@@ -823,16 +839,143 @@ TEST(ContractMainValues, CompleteValuesAreCalculatedAtOnce) {
     EXPECT_EQ(w.shown_plan.rows[1][1], "05/03/2026");
     EXPECT_EQ(w.focus, C::Plano);
 
-    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", false});
+    contract_take_main_values(w, pt_br, {"10.000,00", "2,00", "24", "", false});
     EXPECT_EQ(w[C::PrimeiraParcela], "05/04/2026");
+}
+
+// The main window keeps nothing but its texts, and writes the rate it solves for with two
+// decimals: the rate is solved again from its Financiamento, Meses and Prestação, so that the
+// same loan gives the same instalment here.
+TEST(ContractMainValues, RateSolvedByTheMainWindowGivesItsInstalment) {
+    struct Case {
+        const char* name;
+        ContractLocale locale;
+        MainWindowValues values;
+        const char* rate;       // as Taxa holds it
+        const char* instalment; // the contract's
+    };
+    const Case cases[] = {
+        {"6,11 % would give 599,99",
+         pt_br,
+         {"5.000,00", "6,11", "12", "600,00", false},
+         "6,1104",
+         "600,00"},
+        {"with Entrada", pt_br, {"5.000,00", "7,45", "12", "600,00", true}, "7,4503", "600,00"},
+        {"in en_US", en_us, {"5,000.00", "6.11", "12", "600.00", false}, "6.1104", "600.00"},
+        {"two decimals are enough",
+         pt_br,
+         {"10.000,00", "2,00", "24", "528,71", false},
+         "2,00",
+         "528,71"},
+        {"Juros typed apart from the Prestação",
+         pt_br,
+         {"10.000,00", "2,50", "24", "528,71", false},
+         "2,50",
+         "559,13"},
+        {"Juros with more decimals than the main window writes",
+         pt_br,
+         {"5.000,00", "6,110", "12", "600,00", false},
+         "6,110",
+         "599,99"},
+        {"no Prestação", pt_br, {"10.000,00", "2,00", "24", "", false}, "2,00", "528,71"},
+        {"Prestação no number", pt_br, {"10.000,00", "2,00", "24", "x", false}, "2,00", "528,71"},
+        {"no rate for these",
+         pt_br,
+         {"10.000,00", "2,00", "24", "-528,71", false},
+         "2,00",
+         "528,71"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rate_from_main_window(c.values, c.locale.separators), c.rate);
+        PlainContractWindow w = loaded(c.locale, date(2026, 3, 5));
+        contract_take_main_values(w, c.locale, c.values);
+        ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
+        EXPECT_EQ(w[C::Taxa], c.rate);
+        EXPECT_EQ(w[C::PrimeiraPrestacao], c.instalment);
+    }
 }
 
 TEST(ContractMainValues, IncompleteValuesWaitWithoutABox) {
     PlainContractWindow w = loaded();
-    contract_take_main_values(w, pt_br, {"10.000,00", "", "24", false});
+    contract_take_main_values(w, pt_br, {"10.000,00", "", "24", "", false});
     EXPECT_TRUE(w.boxes.empty());
     EXPECT_TRUE(w.shown_plan.empty());
     EXPECT_EQ(w.focus, C::Taxa);
+}
+
+// --- Fields rewritten on leaving them ---
+
+TEST(ContractFieldLeft, RewritesValidTextsInTheLocalesFormAndLeavesTheRest) {
+    struct Case {
+        const char* name;
+        ContractLocale locale;
+        ContractControl field;
+        const char* typed;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"amount", pt_br, C::Valor, "10000", "10.000,00"},
+        {"amount pasted from a contract", pt_br, C::Tarifas, "R$ 60.000", "60.000,00"},
+        {"amount with one decimal", pt_br, C::Seguro, " 1234,5 ", "1.234,50"},
+        {"negative amount", pt_br, C::ValorIof, "-5", "-5,00"},
+        {"amount in en_US", en_us, C::Valor, "10000.5", "10,000.50"},
+        {"amount with a third decimal", pt_br, C::Valor, "1.000,005", "1.000,005"},
+        {"amount in the other locale", pt_br, C::Valor, "1,000.00", "1,000.00"},
+        {"amount beyond the largest", pt_br, C::Valor, "99999999999999999999",
+         "99999999999999999999"},
+        {"amount no number", pt_br, C::Tarifas, "dez reais", "dez reais"},
+        {"amount empty", pt_br, C::Seguro, "", ""},
+        {"rate", pt_br, C::Taxa, "2", "2,00"},
+        {"rate keeps every decimal", pt_br, C::Taxa, "1,234567891234", "1,234567891234"},
+        {"rate pasted with %", pt_br, C::CetInformadoAnual, "44,08 %", "44,08"},
+        {"rate with leading zeros and no integer", pt_br, C::AliquotaAdicional, ",5", "0,50"},
+        {"rate 007", pt_br, C::AliquotaDiaria, "007", "7,00"},
+        {"rate with digit groups", pt_br, C::CetInformadoMensal, "1.234,5", "1234,50"},
+        {"rate negative zero", pt_br, C::Taxa, "-0", "0,00"},
+        {"rate negative", pt_br, C::Taxa, "-1,5", "-1,50"},
+        {"rate in en_US", en_us, C::Taxa, "0.9489%", "0.9489"},
+        {"rate with an exponent", pt_br, C::Taxa, "1e-3", "1e-3"},
+        {"rate no number", pt_br, C::Taxa, "abc", "abc"},
+        {"date", pt_br, C::DataContratacao, "5/3/26", "05/03/2026"},
+        {"date with dashes", pt_br, C::PrimeiraParcela, "05-03-2026", "05/03/2026"},
+        {"date in en_US", en_us, C::DataContratacao, "03/05/2026", "3/5/2026"},
+        {"date that does not exist", pt_br, C::DataContratacao, "31/02/2024", "31/02/2024"},
+        {"instalments are not rewritten", pt_br, C::Parcelas, "24,0", "24,0"},
+        {"a result is not rewritten", pt_br, C::TotalPago, "10000", "10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = loaded(c.locale);
+        w[c.field] = c.typed;
+        w.focus.reset();
+        contract_field_left(w, c.locale, c.field);
+        EXPECT_EQ(w[c.field], c.rewritten);
+        EXPECT_TRUE(w.boxes.empty());
+        EXPECT_FALSE(w.focus);
+    }
+    // On a choice there is nothing to rewrite, and nothing is told.
+    PlainContractWindow w = loaded();
+    contract_field_left(w, pt_br, C::Sistema);
+    EXPECT_TRUE(w.boxes.empty());
+}
+
+// What the rewriting writes is read back as the same value.
+TEST(ContractFieldLeft, RewrittenTextsCalculateAsTyped) {
+    PlainContractWindow typed = central_bank_example();
+    typed[C::Valor] = "R$ 1000";
+    typed[C::Taxa] = "0,9489 %";
+    typed[C::DataContratacao] = "15/1/24";
+    PlainContractWindow left = typed;
+    for (ContractControl field : {C::Valor, C::Taxa, C::DataContratacao}) {
+        contract_field_left(left, pt_br, field);
+    }
+    EXPECT_EQ(left[C::Valor], "1.000,00");
+    contract_calculate(typed, pt_br);
+    contract_calculate(left, pt_br);
+    ASSERT_TRUE(typed.boxes.empty() && left.boxes.empty());
+    EXPECT_EQ(left.shown_plan, typed.shown_plan);
+    EXPECT_EQ(left[C::CetAnual], typed[C::CetAnual]);
 }
 
 // --- The plan as text ---
@@ -907,19 +1050,29 @@ TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
     EXPECT_FALSE(w.clipboard);
     EXPECT_TRUE(w.saved.empty());
 
+    EXPECT_EQ(w[C::Situacao], "");
+
+    // Each done is told on the status line, which a new calculation clears.
     w.boxes.clear();
     contract_calculate(w, pt_br);
     contract_copy_plan(w, pt_br);
     EXPECT_EQ(w.clipboard, plan_as_tsv(w.shown_plan, pt_br_separators));
+    // The headers, row 0, 5 instalments and the totals.
+    EXPECT_EQ(w[C::Situacao], "Plano copiado: 8 linhas, para colar numa planilha.");
     contract_save_plan(w, pt_br);
     ASSERT_EQ(w.saved.size(), 1u);
     EXPECT_EQ(w.saved[0].first, "plano-de-pagamento.csv");
     EXPECT_EQ(w.saved[0].second, plan_as_csv(w.shown_plan, pt_br_separators));
+    EXPECT_EQ(w[C::Situacao], "Plano salvo em plano.csv.");
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Situacao], "");
 
+    w[C::Situacao] = "Plano salvo em plano.csv.";
     w.file_to_pick.reset(); // the user cancels
     contract_save_plan(w, pt_br);
     EXPECT_EQ(w.saved.size(), 1u);
     EXPECT_TRUE(w.boxes.empty());
+    EXPECT_EQ(w[C::Situacao], "Plano salvo em plano.csv.");
 
     w.file_to_pick = "/somente-leitura/plano.csv";
     w.save_failure = "Permissão negada";
@@ -927,6 +1080,12 @@ TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
     ASSERT_EQ(w.boxes.size(), 1u);
     EXPECT_EQ(w.boxes[0].text,
               "Não foi possível salvar o plano em /somente-leitura/plano.csv: Permissão negada");
+    EXPECT_EQ(w[C::Situacao], "Plano salvo em plano.csv.");
+
+    // A calculation that fails leaves no word of an earlier plan.
+    w[C::Valor] = "";
+    contract_calculate(w, pt_br);
+    EXPECT_EQ(w[C::Situacao], "");
 }
 
 // --- Help ---

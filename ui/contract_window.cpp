@@ -15,16 +15,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "calc/errors.h"
@@ -138,18 +144,84 @@ private:
 
 namespace {
 
-// The plan's view: the copy key copies the whole plan, through the window's procedure, and
-// Tab leaves the table instead of walking its cells, which the arrow keys do.
+// The plan's last row, its totals, alone: what the line pinned under the table shows.
+class TotalsRow : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        return !parent.isValid() && row == sourceModel()->rowCount() - 1;
+    }
+};
+
+// The plan's view. The copy key copies the whole plan, through the window's procedure, and
+// Tab leaves the table instead of walking its cells, which the arrow keys do. The table's
+// last row holds the totals: while it is scrolled out of view, a line under the table shows
+// them beside whatever part of the plan is seen; scrolled to the end, the row itself is there
+// and the line gives way. The layout places the line (totalsLine) under the table.
 class PlanView : public QTableView {
 public:
-    explicit PlanView(std::function<void()> copy, QWidget* parent)
-        : QTableView(parent), copy_(std::move(copy)) {
+    // The rows the plan shows at least, the totals besides.
+    static constexpr int fewestRows = 5;
+
+    PlanView(std::function<void()> copy, QWidget* parent)
+        : QTableView(parent), copy_(std::move(copy)), totals_(new QTableView(parent)) {
         setTabKeyNavigation(false);
+        totals_->setObjectName(QStringLiteral("totaisPlano"));
+        totals_->setAccessibleName(QStringLiteral("Totais do plano"));
+        totals_->setFocusPolicy(Qt::NoFocus);
+        totals_->setSelectionMode(QAbstractItemView::NoSelection);
+        totals_->setFrameShape(QFrame::NoFrame);
+        // The columns stand where the table's stand, inside its frame.
+        totals_->setContentsMargins(frameWidth(), 0, frameWidth(), 0);
+        totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        totals_->horizontalHeader()->hide();
+        totals_->verticalHeader()->hide();
+        totals_->hide();
+        for (QTableView* view : {static_cast<QTableView*>(this), totals_}) {
+            view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            view->setWordWrap(false);
+        }
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, totals_->horizontalScrollBar(),
+                &QScrollBar::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, totals_,
+                [this](int column, int, int width) { totals_->setColumnWidth(column, width); });
+        // Showing the line takes a row's height from the table, which moves the end of its
+        // scrolling by one row: scrolled to the end the line stays away, short of it the line
+        // stays, so the two never chase each other.
+        const auto placeTotals = [this] {
+            totals_->setVisible(model() != nullptr && model()->rowCount() > 0 &&
+                                verticalScrollBar()->value() < verticalScrollBar()->maximum());
+        };
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, placeTotals);
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, placeTotals);
     }
 
-    // A few rows: the layout gives the plan the room that is left, and the window scrolls
-    // only when that is less than its minimum.
+    void setModel(QAbstractItemModel* model) override {
+        QTableView::setModel(model);
+        auto* totalsRow = new TotalsRow(this);
+        totalsRow->setSourceModel(model);
+        totals_->setModel(totalsRow);
+    }
+
+    // Rows of the height given, all alike, so that a plan of 600 rows lays out at once; the
+    // table as high as its fewest rows.
+    void setRowHeight(int height) {
+        for (QTableView* view : {static_cast<QTableView*>(this), totals_}) {
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view->verticalHeader()->setDefaultSectionSize(height);
+        }
+        totals_->setFixedHeight(height);
+        setMinimumHeight(horizontalHeader()->sizeHint().height() + fewestRows * height +
+                         2 * frameWidth());
+    }
+
+    // The layout gives the plan the room that is left over its fewest rows.
     QSize sizeHint() const override { return {QTableView::sizeHint().width(), minimumHeight()}; }
+
+    QTableView* totalsLine() const { return totals_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -163,6 +235,95 @@ protected:
 
 private:
     std::function<void()> copy_;
+    QTableView* totals_;
+};
+
+// The fields' frames, side by side, which scroll only where the screen is short of room: as
+// high as they ask, and the first part of the window to give up room, so that the commands,
+// the results and a few rows of the plan stay in view. Where the window is narrower than the
+// frames side by side, they stand one under the other, and scroll up and down only.
+class InputsArea : public QScrollArea {
+public:
+    explicit InputsArea(QWidget* parent)
+        : QScrollArea(parent), content_(new QWidget(this)),
+          frames_(new QBoxLayout(QBoxLayout::LeftToRight, content_)) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        frames_->setContentsMargins(0, 0, 0, 0);
+        frames_->setSpacing(4);
+        setWidget(content_);
+    }
+
+    QWidget* content() const { return content_; }
+
+    void addFrame(QWidget* frame) {
+        frames_->addWidget(frame, 1);
+        sideBySide_ +=
+            frame->minimumSizeHint().width() + (sideBySide_ > 0 ? frames_->spacing() : 0);
+    }
+
+    QSize sizeHint() const override { return content_->sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, 3 * fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        // By the area's own width, whether or not a scroll bar takes part of it, so that the
+        // bar coming with the frames stacked cannot turn them side by side again.
+        frames_->setDirection(width() >= sideBySide_ ? QBoxLayout::LeftToRight
+                                                     : QBoxLayout::TopToBottom);
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    QWidget* content_;
+    QBoxLayout* frames_;
+    int sideBySide_ = 0; // the width the frames need side by side
+};
+
+// A field as wide as the text given (an amount of a hundred thousand, by default; a longer
+// text scrolls in it), and wider where the layout has room: Qt's fields ask for the room of
+// 17 characters, which would widen the window past small screens.
+class FieldEdit : public QLineEdit {
+public:
+    explicit FieldEdit(QWidget* parent, QString sample = QStringLiteral("000.000,00"))
+        : QLineEdit(parent), sample_(std::move(sample)) {}
+
+    QSize sizeHint() const override {
+        QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        hint.rwidth() +=
+            metrics.horizontalAdvance(sample_) - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        return hint;
+    }
+
+private:
+    QString sample_;
+};
+
+// The line that tells what the last command did, such as copying the plan. A status bar as
+// a screen reader knows one: its message is its name, and a new message is a change of its
+// name, which the reader announces. A message longer than the line is shortened in its
+// middle (a long file path), and shown whole as the line's tool tip.
+class StatusLine : public QStatusBar {
+public:
+    explicit StatusLine(QWidget* parent) : QStatusBar(parent) {
+        setSizeGripEnabled(false);
+        connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+            setToolTip(message);
+            // Qt repaints only the part of the line where its own text would stand.
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect line = contentsRect().adjusted(2, 0, -2, 0);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(line, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(currentMessage(), Qt::ElideMiddle, line.width()));
+    }
 };
 
 // A frame whose caption is bold and red like the main window's, over controls in the
@@ -171,6 +332,16 @@ RedCaptionFrame* frame(const QString& caption, QWidget* parent) {
     auto* box = new RedCaptionFrame(caption, parent);
     box->setFont(windowFont(true));
     return box;
+}
+
+// A frame's grid, closer than the style's own, so that the whole window fits a screen of
+// 800 × 600.
+QGridLayout* closeGrid(QWidget* frame) {
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    return grid;
 }
 
 template <typename Widget>
@@ -187,6 +358,11 @@ QComboBox* choiceBox(std::initializer_list<const char*> items, QWidget* parent) 
     return box;
 }
 
+// The fields that a procedure rewrites when they lose the focus.
+bool isField(ContractControl control) {
+    return indexOf(control) >= indexOf(C::TipoValor) && indexOf(control) < indexOf(C::Calcular);
+}
+
 } // namespace
 
 ContractCheckWindow::ContractCheckWindow(ContractHost host, QWidget* parent)
@@ -199,37 +375,36 @@ ContractCheckWindow::ContractCheckWindow(ContractHost host, QWidget* parent)
 
     contract_load(*this, host_.locale, host_.today());
 
-    // As large as its contents ask, within the screen; what does not fit scrolls.
+    // As large as its contents ask, with room for a dozen rows of the plan more, within the
+    // screen and under a title bar; where the contents take nearly the screen's width, the
+    // whole screen.
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        const auto* scroll = findChild<QScrollArea*>();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        // Room for a dozen instalments more than the plan asks for.
-        const int rows = 12 * control(C::Plano)->fontMetrics().height() * 3 / 2;
-        const QSize wanted = (scroll->widget()->sizeHint() + QSize(bar, bar + rows))
-                                 .boundedTo(available.size() * 0.9);
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
+        const int row =
+            qobject_cast<QTableView*>(control(C::Plano))->verticalHeader()->defaultSectionSize();
+        const QSize wanted = layout()->sizeHint() + QSize(0, 12 * row);
+        // The window manager's frame, guessed: a title bar and a thin border.
+        const int border = 6;
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QRect underTitle = available.adjusted(border, titleBar + border, -border, -border);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                        wanted.boundedTo(underTitle.size()), underTitle));
+        if (wanted.width() > available.width() * 9 / 10) {
+            setWindowState(Qt::WindowMaximized);
+        }
     }
 }
 
-ContractCheckWindow::~ContractCheckWindow() = default;
+ContractCheckWindow::~ContractCheckWindow() {
+    // The focused field loses the focus as the widgets go: nothing may run then.
+    disconnect(focusTracking_);
+}
 
 QWidget* ContractCheckWindow::control(ContractControl control) const {
     return controls_[indexOf(control)];
 }
 
 void ContractCheckWindow::createControls() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The window may be made smaller than its contents, which then scroll.
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-
     auto set = [this](ContractControl control, QWidget* widget) {
         widget->setObjectName(toQString(contract_control_name(control)));
         controls_[indexOf(control)] = widget;
@@ -240,8 +415,14 @@ void ContractCheckWindow::createControls() {
         text->setBuddy(buddy);
         return text;
     };
+    // A field that shares its caption with another is named, and told by its tool tip, apart.
+    auto named = [](QLineEdit* edit, const char* name) {
+        edit->setAccessibleName(QString::fromUtf8(name));
+        edit->setToolTip(edit->accessibleName());
+        return edit;
+    };
     auto field = [&](ContractControl control, QWidget* parent, bool number = true) {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = new FieldEdit(parent);
         edit->setFont(windowFont(true));
         if (number) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -250,20 +431,23 @@ void ContractCheckWindow::createControls() {
         return edit;
     };
 
+    // What the user types scrolls, where the screen is short of room, above the rest.
+    auto* inputs = new InputsArea(this);
+    QWidget* content = inputs->content();
+
     // The contract.
     RedCaptionFrame* contract = frame(QStringLiteral("Contrato"), content);
-    auto* contractGrid = new QGridLayout(contract);
-    QComboBox* kind =
-        choiceBox({"Valor liberado ao cliente (R$)", "Valor financiado (R$)"}, contract);
+    QGridLayout* contractGrid = closeGrid(contract);
+    QComboBox* kind = choiceBox({"Valor liberado (R$)", "Valor financiado (R$)"}, contract);
     kind->setAccessibleName(QStringLiteral("Valor informado"));
     set(C::TipoValor, kind);
     contractGrid->addWidget(kind, 0, 0);
     contractGrid->addWidget(field(C::Valor, contract), 0, 1);
+    int row = 1;
     const std::pair<C, const char*> contractFields[] = {
         {C::Taxa, "Taxa de juros mensal (%)"},
         {C::Parcelas, "Nº de parcelas"},
     };
-    int row = 1;
     for (const auto& [control, caption] : contractFields) {
         QLineEdit* edit = field(control, contract);
         contractGrid->addWidget(label(caption, edit, contract), row, 0);
@@ -285,11 +469,26 @@ void ContractCheckWindow::createControls() {
         contractGrid->addWidget(label(caption, edit, contract), row, 0);
         contractGrid->addWidget(edit, row++, 1);
     }
+    // The CET the contract states, a month and a year, side by side.
+    auto* statedPair = new QHBoxLayout;
+    statedPair->setSpacing(4);
+    const std::tuple<C, const char*, const char*> statedFields[] = {
+        {C::CetInformadoMensal, "CET informado a.m. (%)", "a.m."},
+        {C::CetInformadoAnual, "CET informado a.a. (%)", "a.a."},
+    };
+    for (const auto& [control, name, placeholder] : statedFields) {
+        QLineEdit* edit = named(field(control, contract), name);
+        edit->setPlaceholderText(QString::fromUtf8(placeholder));
+        statedPair->addWidget(edit);
+    }
+    contractGrid->addWidget(label("CET informado (%)", control(C::CetInformadoMensal), contract),
+                            row, 0);
+    contractGrid->addLayout(statedPair, row++, 1);
     contractGrid->setRowStretch(row, 1);
 
     // Fees, insurance and IOF.
     RedCaptionFrame* costs = frame(QStringLiteral("Tarifas, seguro e IOF"), content);
-    auto* costsGrid = new QGridLayout(costs);
+    QGridLayout* costsGrid = closeGrid(costs);
     QLineEdit* fees = field(C::Tarifas, costs);
     QComboBox* feesPayment = choiceBox({"pagas no ato", "financiadas"}, costs);
     feesPayment->setAccessibleName(QStringLiteral("Pagamento das tarifas"));
@@ -315,73 +514,68 @@ void ContractCheckWindow::createControls() {
     QLineEdit* iofAmount = field(C::ValorIof, costs);
     costsGrid->addWidget(label("Valor do IOF (R$)", iofAmount, costs), 3, 0);
     costsGrid->addWidget(iofAmount, 3, 1);
-    QLineEdit* additional = field(C::AliquotaAdicional, costs);
-    costsGrid->addWidget(label("Alíquota adicional (%)", additional, costs), 4, 0);
+    // The IOF's rates side by side, the additional one first, as the sentence under them
+    // and the help give them.
+    QLineEdit* additional = named(field(C::AliquotaAdicional, costs), "Alíquota adicional (%)");
+    QLineEdit* daily = named(field(C::AliquotaDiaria, costs), "Alíquota diária (%)");
+    costsGrid->addWidget(label("Alíquotas do IOF (%)", additional, costs), 4, 0);
     costsGrid->addWidget(additional, 4, 1);
-    QLineEdit* daily = field(C::AliquotaDiaria, costs);
-    costsGrid->addWidget(label("Alíquota diária (%)", daily, costs), 5, 0);
-    costsGrid->addWidget(daily, 5, 1);
+    costsGrid->addWidget(daily, 4, 2);
     auto* inForce = regular(new QLabel(costs));
     inForce->setWordWrap(true);
     set(C::VigenciaIof, inForce);
-    costsGrid->addWidget(inForce, 6, 0, 1, 3);
-    costsGrid->setRowStretch(7, 1);
+    costsGrid->addWidget(inForce, 5, 0, 1, 3);
+    costsGrid->setRowStretch(6, 1);
 
-    // The CET the contract states.
-    RedCaptionFrame* stated = frame(QStringLiteral("CET informado no contrato"), content);
-    auto* statedRow = new QHBoxLayout(stated);
-    const std::pair<C, const char*> statedFields[] = {
-        {C::CetInformadoMensal, "a.m. (%)"},
-        {C::CetInformadoAnual, "a.a. (%)"},
-    };
-    for (const auto& [control, caption] : statedFields) {
-        QLineEdit* edit = field(control, stated);
-        QLabel* text = label(caption, edit, stated);
-        edit->setAccessibleName(QStringLiteral("CET informado ") + text->text());
-        statedRow->addWidget(text);
-        statedRow->addWidget(edit);
-    }
+    inputs->addFrame(contract);
+    inputs->addFrame(costs);
 
-    // The commands, one below the other as in the main window.
-    RedCaptionFrame* options = frame(QStringLiteral("Opções"), content);
-    auto* optionsColumn = new QVBoxLayout(options);
-    const std::pair<C, const char*> commands[] = {
+    // The commands in a row under the fields, then the line that tells what the last one did.
+    auto* commands = new QHBoxLayout;
+    const std::pair<C, const char*> commandButtons[] = {
         {C::Calcular, "Calcular"},
         {C::CopiarPlano, "Copiar plano"},
         {C::SalvarPlano, "Salvar CSV..."},
         {C::Ajuda, "Ajuda"},
         {C::Fechar, "Fechar"},
     };
-    for (const auto& [control, caption] : commands) {
-        auto* button = regular(new QPushButton(QString::fromUtf8(caption), options));
+    for (const auto& [control, caption] : commandButtons) {
+        auto* button = regular(new QPushButton(QString::fromUtf8(caption), this));
         button->setAutoDefault(false);
         set(control, button);
-        optionsColumn->addWidget(button);
+        commands->addWidget(button);
     }
-    optionsColumn->addStretch(1);
+    auto* status = regular(new StatusLine(this));
+    set(C::Situacao, status);
+    commands->addWidget(status, 1);
 
-    // The results: texts the program writes, read-only, each read with its caption.
-    RedCaptionFrame* results = frame(QStringLiteral("Resultados"), content);
-    auto* resultsGrid = new QGridLayout(results);
+    // The results: texts the program writes, read-only, each read with its caption, in the
+    // order Tab takes them, three to a row.
+    RedCaptionFrame* results = frame(QStringLiteral("Resultados"), this);
+    QGridLayout* resultsGrid = closeGrid(results);
+    resultsGrid->setVerticalSpacing(0);
     const std::pair<C, const char*> resultFields[] = {
         {C::PrimeiraPrestacao, "1ª prestação"},
         {C::UltimaPrestacao, "Última prestação"},
-        {C::TotalPago, "Total pago"},
         {C::ValorFinanciado, "Valor financiado"},
         {C::ValorLiberado, "Valor liberado"},
-        {C::TotalJuros, "Total de juros"},
         {C::PagoNoAto, "Pago no ato"},
         {C::Recebido, "Recebido pelo cliente"},
         {C::IofTotal, "IOF"},
+        {C::TotalPago, "Total pago (inclui o pago no ato)"},
+        {C::TotalJuros, "Total de juros"},
         {C::CetMensal, "CET a.m."},
         {C::CetAnual, "CET a.a."},
     };
+    constexpr int perRow = 3;
     int place = 0;
     for (const auto& [control, caption] : resultFields) {
         QLineEdit* edit = regular(field(control, results));
         edit->setReadOnly(true);
-        const int r = place / 3;
-        const int c = (place % 3) * 2;
+        // Without the box that the fields have: these are the program's to write.
+        edit->setFrame(false);
+        const int r = place / perRow;
+        const int c = (place % perRow) * 2;
         resultsGrid->addWidget(label(caption, edit, results), r, c);
         resultsGrid->addWidget(edit, r, c + 1);
         ++place;
@@ -390,41 +584,51 @@ void ContractCheckWindow::createControls() {
     sentence->setWordWrap(true);
     sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     set(C::Comparacao, sentence);
-    resultsGrid->addWidget(sentence, place / 3 + 1, 0, 1, 6);
-    for (int c = 1; c < 6; c += 2) {
+    resultsGrid->addWidget(sentence, (place + perRow - 1) / perRow, 0, 1, 2 * perRow);
+    for (int c = 1; c < 2 * perRow; c += 2) {
         resultsGrid->setColumnStretch(c, 1);
     }
 
     // The plan, which takes the room that is left.
-    RedCaptionFrame* planFrame = frame(QStringLiteral("Plano de pagamento"), content);
+    RedCaptionFrame* planFrame = frame(QStringLiteral("Plano de pagamento"), this);
     auto* planLayout = new QVBoxLayout(planFrame);
+    planLayout->setContentsMargins(8, 4, 8, 6);
     model_ = new PlanModel(this);
     auto* view =
         regular(new PlanView([this] { contract_copy_plan(*this, host_.locale); }, planFrame));
     view->setModel(model_);
     view->verticalHeader()->hide();
-    // Rows as high as a line of text, all alike: a plan of 600 rows lays out at once.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() * 3 / 2);
+    view->setRowHeight(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setFont(windowFont(true));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
-    view->setWordWrap(false);
     view->setAccessibleName(planFrame->title());
-    // Room for a few rows at least; the plan scrolls within its frame.
-    view->setMinimumHeight(view->fontMetrics().height() * 5);
     set(C::Plano, view);
+    planLayout->setSpacing(0);
     planLayout->addWidget(view);
+    planLayout->addWidget(view->totalsLine());
+    // Its commands in its context menu too, with the keys that do them in the table.
+    const std::pair<C, QKeySequence::StandardKey> planCommands[] = {
+        {C::CopiarPlano, QKeySequence::Copy},
+        {C::SalvarPlano, QKeySequence::Save},
+    };
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto& [command, key] : planCommands) {
+        auto* action =
+            new QAction(qobject_cast<QPushButton*>(control(command))->text() + QLatin1Char('\t') +
+                            QKeySequence(key).toString(QKeySequence::NativeText),
+                        view);
+        action->setObjectName(control(command)->objectName() + QStringLiteral("Menu"));
+        view->addAction(action);
+    }
 
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(contract);
-    left->addWidget(stated);
-    top->addLayout(left);
-    top->addWidget(costs);
-    top->addWidget(options);
-    auto* column = new QVBoxLayout(content);
-    column->addLayout(top);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    // The window may be made smaller than its contents: the fields then scroll.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addWidget(inputs);
+    column->addLayout(commands);
     column->addWidget(results);
     column->addWidget(planFrame, 1);
 
@@ -454,6 +658,12 @@ void ContractCheckWindow::bindEvents() {
     command(C::Ajuda, [this, &locale] { contract_help(*this, locale); });
     command(C::Fechar, [this] { close(); });
 
+    auto* plan = control(C::Plano);
+    connect(plan->findChild<QAction*>(QStringLiteral("copiarPlanoMenu")), &QAction::triggered, this,
+            [this, &locale] { contract_copy_plan(*this, locale); });
+    connect(plan->findChild<QAction*>(QStringLiteral("salvarPlanoMenu")), &QAction::triggered, this,
+            [this, &locale] { contract_save_plan(*this, locale); });
+
     // Enter in a field calculates.
     for (ContractControl input :
          {C::Valor, C::Taxa, C::Parcelas, C::DataContratacao, C::PrimeiraParcela, C::Tarifas,
@@ -471,11 +681,39 @@ void ContractCheckWindow::bindEvents() {
     connect(qobject_cast<QComboBox*>(control(C::Iof)), &QComboBox::currentIndexChanged, this,
             [this] { contract_iof_chosen(*this); });
 
-    // The amount field is named by the kind of amount chosen.
+    // The amount field is named by the kind of amount chosen, in full.
     auto* kind = qobject_cast<QComboBox*>(control(C::TipoValor));
-    auto nameAmount = [this, kind] { control(C::Valor)->setAccessibleName(kind->currentText()); };
+    auto nameAmount = [this, kind] {
+        control(C::Valor)->setAccessibleName(kind->currentIndex() == choices::valor_liberado
+                                                 ? QStringLiteral("Valor liberado ao cliente (R$)")
+                                                 : QStringLiteral("Valor financiado (R$)"));
+    };
     connect(kind, &QComboBox::currentIndexChanged, this, nameAmount);
     nameAmount();
+
+    focusTracking_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+void ContractCheckWindow::onFocusChanged(QWidget* now) {
+    // The window losing activation, or a box or a menu taking the focus, moves it to no
+    // control of this window: no field is left then, and none is rewritten while a box that
+    // names it is open.
+    if (now == nullptr || !isAncestorOf(now)) {
+        return;
+    }
+    QWidget* const left = std::exchange(focused_, now);
+    if (left == nullptr || left == now) {
+        return;
+    }
+    const auto slot = std::find(controls_.begin(), controls_.end(), left);
+    if (slot == controls_.end()) {
+        return;
+    }
+    const auto control = static_cast<ContractControl>(slot - controls_.begin());
+    if (isField(control)) {
+        contract_field_left(*this, host_.locale, control);
+    }
 }
 
 void ContractCheckWindow::takeMainWindowValues(const MainWindowValues& values) {
@@ -499,6 +737,9 @@ std::string ContractCheckWindow::text(ContractControl control) const {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         return label->text().toStdString();
     }
+    if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+        return status->currentMessage().toStdString();
+    }
     refuse(control, "text");
 }
 
@@ -512,6 +753,10 @@ void ContractCheckWindow::set_text(ContractControl control, std::string_view tex
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(toQString(text));
+        return;
+    }
+    if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+        status->showMessage(toQString(text));
         return;
     }
     refuse(control, "set_text");
@@ -541,7 +786,7 @@ void ContractCheckWindow::set_plan(PlanTable plan) {
     auto* view = qobject_cast<QTableView*>(control(C::Plano));
     view->resizeColumnsToContents();
     // A little air between the columns of numbers, which stand at the right.
-    const int gap = view->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+    const int gap = view->fontMetrics().horizontalAdvance(QStringLiteral("00"));
     for (int column = 0; column < model_->columnCount(); ++column) {
         view->setColumnWidth(column, view->columnWidth(column) + gap);
     }
@@ -632,7 +877,7 @@ public:
         }
         contract_->takeMainWindowValues({main_.text(Control::Financiamento),
                                          main_.text(Control::Juros), main_.text(Control::Meses),
-                                         main_.entrada() == 1});
+                                         main_.text(Control::Prestação), main_.entrada() == 1});
         contract_->show();
         contract_->raise();
         contract_->activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -36,9 +38,11 @@ struct ContractHost {
 ContractHost contractHostFor(const QLocale& locale);
 
 // The window that checks a contract, `Conferir um contrato`: the contract's terms, its fees,
-// insurance and IOF, the CET it states, the results and the payment plan. It runs the
-// contract procedures on its widgets through the window operations. Laid out by Qt's
-// layouts, so it grows with the plan and with the display's scale.
+// insurance and IOF, the CET it states, the commands, the results and the payment plan, one
+// under the other. It runs the contract procedures on its widgets through the window
+// operations. Laid out by Qt's layouts, so it grows with the plan and with the display's
+// scale; on a short screen the fields scroll, and the commands, the results and a few rows of
+// the plan stay in view.
 class ContractCheckWindow : public QWidget, public ContractWindow {
 public:
     explicit ContractCheckWindow(ContractHost host, QWidget* parent = nullptr);
@@ -67,10 +71,14 @@ public:
 private:
     void createControls();
     void bindEvents();
+    // A field the focus leaves within the window is rewritten by contract_field_left.
+    void onFocusChanged(QWidget* now);
 
     ContractHost host_;
     PlanModel* model_ = nullptr;
     std::array<QWidget*, contract_control_count> controls_{};
+    QMetaObject::Connection focusTracking_;
+    QPointer<QWidget> focused_;
 };
 
 // Gives the main window, without adding a control to it, two ways to open the contract

@@ -70,7 +70,8 @@ void PlainContractWindow::set_description(ContractControl control, std::string_v
 }
 
 void PlainContractWindow::set_focus(ContractControl control) {
-    if (control == C::Comparacao || control == C::VigenciaIof || !enabled(control)) {
+    if (control == C::Comparacao || control == C::Situacao || control == C::VigenciaIof ||
+        !enabled(control)) {
         refuse("set_focus", control);
     }
     focus = control;

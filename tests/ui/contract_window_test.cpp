@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +87,9 @@ struct Harness : Host {
     QString textOf(ContractControl control) {
         if (auto* label = get<QLabel>(control)) {
             return label->text();
+        }
+        if (auto* status = get<QStatusBar>(control)) {
+            return status->currentMessage();
         }
         return get<QLineEdit>(control)->text();
     }
@@ -199,6 +204,55 @@ ContractCheckWindow* openContractWindow() {
     return nullptr;
 }
 
+// The main window as its user leaves it after solving for the rate: 5.000,00 in 12
+// instalments of 600,00, without Entrada.
+#ifndef Q_MOC_RUN
+void solveMainWindowRate(MainWindow& window, const Host& host) {
+    window.set_text(Control::Financiamento, host.number("5,000.00").toStdString());
+    window.set_text(Control::Juros, "");
+    window.set_text(Control::Meses, "12");
+    window.set_text(Control::Prestação, host.number("600.00").toStdString());
+    window.set_entrada(0);
+    qobject_cast<QAbstractButton*>(window.control(Control::Option2))->setChecked(true);
+    QTest::mouseClick(window.control(Control::Calcular), Qt::LeftButton);
+}
+#endif
+
+// The part of a widget that its window and the widgets it lies in (a scrolled area) leave in
+// view, in the window's coordinates.
+QRect partInView(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* outer = widget->parentWidget(); outer != window;
+         outer = outer->parentWidget()) {
+        shown &= QRect(outer->mapTo(window, QPoint(0, 0)), outer->size());
+    }
+    return shown & window->rect();
+}
+
+// Opens the context menu of a widget as a right click at its middle does, and chooses its
+// entry at the index given; the entries as the menu showed them.
+QStringList chooseFromContextMenu(QWidget* widget, int entry) {
+    QStringList entries;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            entries << action->text();
+        }
+        for (int i = 0; i <= entry; ++i) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &click);
+    return entries;
+}
+
 // A main window with the offer of the contract window, its four values filled in.
 struct MainHarness : Host {
     MainHarness()
@@ -304,6 +358,11 @@ private slots:
         QCOMPARE(lines[1],
                  QStringLiteral("0\t%1\t\t\t\t%2\t").arg(h.date(2024, 1, 15), h.number("1000.00")));
         QVERIFY2(lines[7].startsWith(QStringLiteral("Total\t\t")), qPrintable(lines[7]));
+        // The status line says so, as a status bar whose name a screen reader announces.
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(h.get(C::Situacao));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name),
+                 QStringLiteral("Plano copiado: 8 linhas, para colar numa planilha."));
 
         // The button does the same.
         QGuiApplication::clipboard()->clear();
@@ -331,6 +390,8 @@ private slots:
             QStringList{"1", h.date(2024, 2, 15), h.number("205.73"), ""}.join(delimiter);
         QVERIFY2(bytes.contains(firstRow.toUtf8()), bytes.constData());
         QVERIFY(h.boxes.isEmpty());
+        QCOMPARE(h.textOf(C::Situacao),
+                 QStringLiteral("Plano salvo em %1.").arg(QDir::toNativeSeparators(h.savePath)));
 
         // A folder that cannot be written is told in a box.
         h.savePath = folder.filePath(QStringLiteral("não existe/plano.csv"));
@@ -338,6 +399,111 @@ private slots:
         QCOMPARE(h.boxes.size(), 1);
         QVERIFY2(h.boxes[0].text.startsWith(QStringLiteral("Não foi possível salvar o plano em ")),
                  qPrintable(h.boxes[0].text));
+        h.window.close();
+    }
+
+    // The plan's context menu offers its commands, each done by its procedure.
+    void planMenuCopiesAndSaves() {
+        Harness h;
+        QTemporaryDir folder;
+        h.savePath = folder.filePath(QStringLiteral("plano.csv"));
+        QVERIFY(showActive(h.window));
+        typeCentralBankExample(h);
+        QWidget* rows = h.plan()->viewport();
+        QGuiApplication::clipboard()->clear();
+        const QStringList entries = chooseFromContextMenu(rows, 0);
+        const QString copy = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+        const QString save = QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText);
+        QCOMPARE(entries, QStringList({QStringLiteral("Copiar plano\t") + copy,
+                                       QStringLiteral("Salvar CSV...\t") + save}));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromStdString(plan_as_tsv(h.window.plan(), h.separators())));
+        chooseFromContextMenu(rows, 1);
+        QFile file(h.savePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), plan_as_csv(h.window.plan(), h.separators()));
+        QVERIFY(h.boxes.isEmpty());
+        h.window.close();
+    }
+
+    // Leaving a field rewrites it in the locale's form, as the main window does; a text that
+    // holds no value stays as typed, and no box is shown.
+    void leavingAFieldRewritesIt() {
+        Harness h;
+        QVERIFY(showActive(h.window));
+        tabAndType("valor", QStringLiteral("R$ 60000"));
+        tabAndType("taxa", QStringLiteral("abc"));
+        QCOMPARE(h.textOf(C::Valor), h.number("60,000.00"));
+        tabAndType("parcelas");
+        QCOMPARE(h.textOf(C::Taxa), QStringLiteral("abc"));
+        QVERIFY(h.boxes.isEmpty());
+        // Not while a box has the focus; by the mouse too.
+        h.get<QLineEdit>(C::Tarifas)->setText(QStringLiteral("50"));
+        press(Qt::Key_Return); // a box names the rate, which keeps its text
+        QCOMPARE(h.boxes.size(), 1);
+        QCOMPARE(h.textOf(C::Taxa), QStringLiteral("abc"));
+        QTest::mouseClick(h.get(C::Tarifas), Qt::LeftButton);
+        QTest::mouseClick(h.get(C::Seguro), Qt::LeftButton);
+        QCOMPARE(h.textOf(C::Tarifas), h.number("50.00"));
+        h.window.close();
+    }
+
+    // On the smallest screen the window is made for, 800 × 600 (ctest runs this program on
+    // one), opened from the main window with a plan of 24 instalments: every field, command
+    // and result is on the screen and whole, not scrolled away, and the plan shows a few
+    // rows with its totals. On a larger screen the same holds.
+    void everythingInViewOnASmallScreen() {
+        Harness h;
+        h.window.takeMainWindowValues(
+            {h.number("10,000.00").toStdString(), h.number("2.00").toStdString(), "24", "", false});
+        QVERIFY(showActive(h.window));
+        QVERIFY2(h.boxes.isEmpty(), qPrintable(h.boxes.value(0).text));
+        const QRect screen = h.window.screen()->availableGeometry();
+        QVERIFY2(screen.contains(h.window.frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4, window %5,%6 %7x%8")
+                                .arg(h.window.frameGeometry().x())
+                                .arg(h.window.frameGeometry().y())
+                                .arg(h.window.frameGeometry().width())
+                                .arg(h.window.frameGeometry().height())
+                                .arg(h.window.geometry().x())
+                                .arg(h.window.geometry().y())
+                                .arg(h.window.width())
+                                .arg(h.window.height())));
+        for (std::size_t i = 0; i < contract_control_count; ++i) {
+            QWidget* widget = h.window.control(static_cast<ContractControl>(i));
+            const QRect place(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            const QRect inView = partInView(widget);
+            QVERIFY2(widget->isVisible() && screen.contains(place) &&
+                         inView.size() == widget->size(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, in view %6x%7")
+                                    .arg(widget->objectName())
+                                    .arg(place.x())
+                                    .arg(place.y())
+                                    .arg(place.width())
+                                    .arg(place.height())
+                                    .arg(inView.width())
+                                    .arg(inView.height())));
+        }
+        QTableView* plan = h.plan();
+        const int wholeRows = plan->viewport()->height() / plan->rowHeight(0);
+        qInfo("Screen %dx%d, window %dx%d, %d rows of the plan in view", screen.width(),
+              screen.height(), h.window.frameGeometry().width(), h.window.frameGeometry().height(),
+              wholeRows);
+        QVERIFY2(wholeRows >= 5, qPrintable(QString::number(wholeRows)));
+        const auto* totals = h.window.findChild<QTableView*>(QStringLiteral("totaisPlano"));
+        QVERIFY(totals != nullptr && totals->isVisible());
+        QCOMPARE(partInView(totals).size(), totals->size());
+        QCOMPARE(totals->model()->index(0, 0).data().toString(), QStringLiteral("Total"));
+        QCOMPARE(totals->model()->index(0, 2).data().toString(), h.number("12,689.07"));
+
+        // Scrolled to its end, the plan's own last row shows the totals, and the line gives way.
+        plan->scrollToBottom();
+        QTRY_VERIFY_WITH_TIMEOUT(!totals->isVisible(), test_support::patience_ms);
+        const int last = plan->model()->rowCount() - 1;
+        QVERIFY(plan->rowViewportPosition(last) + plan->rowHeight(last) <=
+                plan->viewport()->height());
+        plan->scrollToTop();
+        QTRY_VERIFY_WITH_TIMEOUT(totals->isVisible(), test_support::patience_ms);
         h.window.close();
     }
 
@@ -405,6 +571,7 @@ private slots:
             {C::CetMensal, "CET a.m."},
             {C::CetAnual, "CET a.a."},
             {C::Recebido, "Recebido pelo cliente"},
+            {C::TotalPago, "Total pago (inclui o pago no ato)"},
             {C::Valor, "Valor liberado ao cliente (R$)"},
             {C::CetInformadoAnual, "CET informado a.a. (%)"},
         };
@@ -458,6 +625,32 @@ private slots:
         h.window.close();
     }
 
+    // With Qt's bridge active, what the status line says reaches the screen reader: the
+    // status bar's name changes to it, which the reader announces.
+    void screenReaderHearsTheStatusLine() {
+        if (!qEnvironmentVariableIsSet("VANTELO_ACCESSIBILITY_BRIDGE") ||
+            !QTest::qWaitFor([] { return QAccessible::isActive(); }, test_support::patience_ms)) {
+            QSKIP("no accessibility bridge: tests/ui/accessibility_test.sh runs this test");
+        }
+        Harness h;
+        QVERIFY(showActive(h.window));
+        typeCentralBankExample(h);
+        static QStringList heard;
+        heard.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            QAccessibleInterface* accessible = event->accessibleInterface();
+            if (accessible != nullptr && event->type() == QAccessible::NameChanged &&
+                accessible->role() == QAccessible::StatusBar) {
+                heard << accessible->text(QAccessible::Name);
+            }
+        });
+        press(Qt::Key_C, Qt::ControlModifier);
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(heard,
+                 QStringList{QStringLiteral("Plano copiado: 8 linhas, para colar numa planilha.")});
+        h.window.close();
+    }
+
     // F2 on the main window opens the contract window once, with its Financiamento, Juros,
     // Meses and Entrada, calculated at once.
     void mainWindowKeyOpensItWithTheMainValues() {
@@ -487,6 +680,23 @@ private slots:
         QCOMPARE(text(C::PrimeiraParcela), m.date(2024, 2, 15));
 
         // Closing the main window closes it too.
+        m.window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(openContractWindow() == nullptr, test_support::patience_ms);
+    }
+
+    // The rate the main window solved for is carried so that it gives the same instalment:
+    // 5.000,00 in 12 of 600,00 is 6,11 % there, whose instalment is 599,99; 6,1104 % here.
+    void mainWindowRateGivesItsInstalment() {
+        MainHarness m;
+        QVERIFY(showActive(m.window));
+        solveMainWindowRate(m.window, m);
+        QCOMPARE(QString::fromStdString(m.window.text(Control::Juros)), m.number("6.11"));
+        QVERIFY(showActive(m.window));
+        press(contractWindowKey);
+        ContractCheckWindow* contract = openContractWindow();
+        QVERIFY(contract != nullptr);
+        QCOMPARE(QString::fromStdString(contract->text(C::Taxa)), m.number("6.1104"));
+        QCOMPARE(QString::fromStdString(contract->text(C::PrimeiraPrestacao)), m.number("600.00"));
         m.window.close();
         QTRY_VERIFY_WITH_TIMEOUT(openContractWindow() == nullptr, test_support::patience_ms);
     }
@@ -578,7 +788,7 @@ private slots:
         {
             Harness h;
             const QList<QGroupBox*> frames = h.window.findChildren<QGroupBox*>();
-            QCOMPARE(frames.size(), 6);
+            QCOMPARE(frames.size(), 4);
             for (QGroupBox* frame : frames) {
                 const QColor background = frame->palette().color(frame->backgroundRole());
                 QVERIFY2(contrastRatio(captionRed(background), background) >= 4.5,

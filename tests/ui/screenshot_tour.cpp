@@ -1,7 +1,8 @@
 // Drives the window through the typical use on a real X server and saves what the user
 // sees: the window after Calcular, the table's box and the help box; then the contract
-// window opened from it by F2, with its plan of 24 instalments, one of 420 and its help;
-// last, an error box with one of the longest sentences.
+// window opened from it by F2, with its plan of 24 instalments (the window, and the whole
+// screen to show what of it lies off the screen), one of 420 copied and its help; last, an
+// error box with one of the longest sentences.
 // scripts/screenshot.sh runs it on Xvfb with a window manager, so the title bars show.
 
 #include <QAbstractButton>
@@ -31,6 +32,17 @@ bool save(QWidget* window, const QString& path) {
     const QPixmap shot =
         window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     if (!shot.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The whole screen, to see what of a window lies off it.
+bool saveScreen(QScreen* screen, const QString& path) {
+    QTest::qWait(300);
+    if (!screen->grabWindow(0).save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -114,12 +126,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ok = save(contract, out.filePath(QStringLiteral("contract.png"))) && ok;
+    ok = saveScreen(contract->screen(), out.filePath(QStringLiteral("contract-screen.png"))) && ok;
     contract->set_text(vantelo::ContractControl::Parcelas, "420");
     contract->set_text(
         vantelo::ContractControl::Tarifas,
         vantelo::test_support::with_separators(vantelo::separatorsOf(locale), "850.00"));
     contract->set_choice(vantelo::ContractControl::PagamentoTarifas, vantelo::choices::financiado);
     QTest::mouseClick(contract->control(vantelo::ContractControl::Calcular), Qt::LeftButton);
+    // Copied, as the status line then says.
+    QTest::mouseClick(contract->control(vantelo::ContractControl::CopiarPlano), Qt::LeftButton);
     ok = save(contract, out.filePath(QStringLiteral("contract-420.png"))) && ok;
     ok = shootBox(contract->control(vantelo::ContractControl::Ajuda),
                   out.filePath(QStringLiteral("contract-help.png"))) &&
