@@ -1213,6 +1213,17 @@ std::string contract_help_text(const ContractLocale& locale) {
          "vencimento, no máximo " +
          std::to_string(iof.max_days) + ".");
     line("- Se quiser, o CET que o contrato informa, ao mês e/ou ao ano, para comparar.");
+    line("- Ao sair de um campo, o valor é reescrito no formato do seu idioma (10000 vira " +
+         money(1'000'000, s) + "); um texto que não é um valor fica como foi digitado.");
+    line("");
+    line("O QUE O PROGRAMA MOSTRA");
+    line("- Pago no ato: as tarifas, o seguro e o IOF pagos no ato e, se a primeira parcela "
+         "vence na data da contratação, essa parcela. Recebido pelo cliente: o valor liberado "
+         "menos o pago no ato. Total pago: as parcelas mais o pago no ato.");
+    line("- Com o CET do contrato, uma frase diz se ele confere com o calculado, nas casas "
+         "decimais que o contrato usa, e, se não confere, o que os números explicam: a "
+         "contagem dos dias (cada mês como 1/12 do ano), tarifas, seguro ou IOF deixados fora "
+         "do CET, ou quanto de custos no ato o CET informado corresponderia.");
     line("");
     line("COMO O PROGRAMA CALCULA");
     line("- Valores em centavos: a prestação e os juros de cada parcela são arredondados aos "
@@ -1241,9 +1252,11 @@ std::string contract_help_text(const ContractLocale& locale) {
          "resultados e leva ao plano, e um leitor de tela lê o CET.");
     line("- No plano, as setas percorrem as parcelas; Ctrl+C copia o plano inteiro, em colunas "
          "separadas por tabulação, para colar numa planilha. Ctrl+S ou Salvar CSV grava o "
-         "plano num arquivo para planilhas.");
+         "plano num arquivo para planilhas. O botão direito do mouse (ou a tecla de menu) no "
+         "plano oferece os dois; uma linha ao lado dos botões diz o que foi copiado ou salvo.");
     line("- F1 mostra esta ajuda. Na janela principal, F2 ou o menu de contexto abrem esta "
-         "janela com o financiamento, os juros, os meses e a entrada de lá.");
+         "janela com o financiamento, os juros (com as casas decimais que dão a mesma "
+         "prestação), os meses e a entrada de lá.");
     text.pop_back(); // the last line ends with nothing
     return text;
 }
