@@ -165,18 +165,21 @@ FieldProblem problem(const Field& f, const std::string& what) {
     return {f.control, "O campo " + f.caption + " " + what + (f.hint.empty() ? "" : " " + f.hint)};
 }
 
-// The number in a field; nothing for an empty field where one may be left empty.
-std::optional<double> read_number(const ContractWindow& w, const Field& f, const Separators& s,
-                                  bool optional) {
-    const std::string text = trimmed(w.text(f.control));
-    if (text.empty()) {
-        if (optional) {
-            return std::nullopt;
-        }
-        throw problem(f, "está vazio.");
+// The text of a field; nothing for an empty field where one may be left empty.
+std::optional<std::string> field_text(const ContractWindow& w, const Field& f, bool optional) {
+    std::string text = trimmed(w.text(f.control));
+    if (!text.empty()) {
+        return text;
     }
-    const ParseResult parsed = parse_number(text, s);
-    switch (parsed.status) {
+    if (optional) {
+        return std::nullopt;
+    }
+    throw problem(f, "está vazio.");
+}
+
+// Refuses a field's text that did not read as a number.
+void refuse_unless_read(const Field& f, const std::string& text, ParseStatus status) {
+    switch (status) {
     case ParseStatus::NotANumber:
         throw problem(f, "não contém um número (\"" + text + "\").");
     case ParseStatus::OutOfRange:
@@ -184,6 +187,17 @@ std::optional<double> read_number(const ContractWindow& w, const Field& f, const
     case ParseStatus::Ok:
         break;
     }
+}
+
+// The number in a field; nothing for an empty field where one may be left empty.
+std::optional<double> read_number(const ContractWindow& w, const Field& f, const Separators& s,
+                                  bool optional) {
+    const std::optional<std::string> text = field_text(w, f, optional);
+    if (!text) {
+        return std::nullopt;
+    }
+    const ParseResult parsed = parse_number(*text, s);
+    refuse_unless_read(f, *text, parsed.status);
     return parsed.value;
 }
 
@@ -215,22 +229,12 @@ std::optional<std::int64_t> read_money(const ContractWindow& w, const Field& f, 
 // A rate typed in percent, "%" after it or not, with the decimals it was typed with.
 std::optional<PercentRead> read_percent_as_typed(const ContractWindow& w, const Field& f,
                                                  const Separators& s, bool optional) {
-    const std::string text = trimmed(w.text(f.control));
-    if (text.empty()) {
-        if (optional) {
-            return std::nullopt;
-        }
-        throw problem(f, "está vazio.");
+    const std::optional<std::string> text = field_text(w, f, optional);
+    if (!text) {
+        return std::nullopt;
     }
-    const PercentRead read = vantelo::read_percent(text, s);
-    switch (read.status) {
-    case ParseStatus::NotANumber:
-        throw problem(f, "não contém um número (\"" + text + "\").");
-    case ParseStatus::OutOfRange:
-        throw problem(f, "passa do maior número que o programa calcula.");
-    case ParseStatus::Ok:
-        break;
-    }
+    const PercentRead read = vantelo::read_percent(*text, s);
+    refuse_unless_read(f, *text, read.status);
     return read;
 }
 

@@ -36,6 +36,7 @@
 #include "calc/errors.h"
 #include "procedures/window.h"
 #include "ui/controls.h"
+#include "ui/focus_left.h"
 #include "ui/host.h"
 #include "ui/icon.h"
 #include "ui/main_window.h"
@@ -696,23 +697,11 @@ void ContractCheckWindow::bindEvents() {
 }
 
 void ContractCheckWindow::onFocusChanged(QWidget* now) {
-    // The window losing activation, or a box or a menu taking the focus, moves it to no
-    // control of this window: no field is left then, and none is rewritten while a box that
-    // names it is open.
-    if (now == nullptr || !isAncestorOf(now)) {
-        return;
-    }
-    QWidget* const left = std::exchange(focused_, now);
-    if (left == nullptr || left == now) {
-        return;
-    }
-    const auto slot = std::find(controls_.begin(), controls_.end(), left);
-    if (slot == controls_.end()) {
-        return;
-    }
-    const auto control = static_cast<ContractControl>(slot - controls_.begin());
-    if (isField(control)) {
-        contract_field_left(*this, host_.locale, control);
+    // No field is rewritten while a box that names it is open: the focus is then on none.
+    const std::optional<ContractControl> left =
+        controlLeft<ContractControl>(*this, controls_, focused_, now);
+    if (left && isField(*left)) {
+        contract_field_left(*this, host_.locale, *left);
     }
 }
 

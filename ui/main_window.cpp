@@ -20,6 +20,7 @@
 #include "procedures/table.h"
 #include "procedures/trap.h"
 #include "ui/controls.h"
+#include "ui/focus_left.h"
 #include "ui/icon.h"
 #include "ui/platform.h"
 
@@ -321,21 +322,11 @@ void MainWindow::bindEvents() {
 }
 
 void MainWindow::onFocusChanged(QWidget* now) {
-    // The window losing activation or a message box taking the focus moves it to no
-    // control of this window: that is no loss of focus.
-    if (now == nullptr || !isAncestorOf(now)) {
+    const std::optional<Control> lost = controlLeft<Control>(*this, controls_, focused_, now);
+    if (!lost) {
         return;
     }
-    QWidget* const left = std::exchange(focused_, now);
-    if (left == nullptr || left == now) {
-        return;
-    }
-    const auto leftSlot = std::find(controls_.begin(), controls_.end(), left);
-    if (leftSlot == controls_.end()) {
-        return;
-    }
-    const auto lost = static_cast<Control>(leftSlot - controls_.begin());
-    if (const LostFocusProcedure procedure = lost_focus_procedure(lost)) {
+    if (const LostFocusProcedure procedure = lost_focus_procedure(*lost)) {
         run([this, procedure] { procedure(*this, separators_); });
     }
 }
