@@ -95,17 +95,23 @@ dialog("ManutencaoDlg", [
     text("Descricao", 15, 40, 330, 40,
          "Escolha Reparar para pôr de novo os arquivos do Vantelo na pasta abaixo, ou "
          "Remover para tirá-lo deste computador."),
-    text("Pasta", 25, 80, 320, 20, "[INSTALLDIR]", VISIBLE | ENABLED | NO_PREFIX),
+    # INSTALLDIR as vantelo.wxs.in places it: the costing, which sets INSTALLDIR, comes
+    # after this window.
+    text("Pasta", 25, 80, 320, 20, "[LocalAppDataFolder]Programs\\Vantelo\\",
+         VISIBLE | ENABLED | NO_PREFIX),
     line(),
     button("Reparar", WIDTH - 222, "&Reparar"),
     button("Remover", WIDTH - 150, "Re&mover"),
     button("Cancelar", WIDTH - 78, "Cancelar"),
 ], "Reparar", "Reparar", "Cancelar")
+# The choice sets what msiexec's own options set, /f (REINSTALL, REINSTALLMODE) or /x
+# (REMOVE): this window comes before the costing (see ui_sequence), which decides from
+# these properties which files stay, come back or go.
 events += [
-    ("ManutencaoDlg", "Reparar", "Reinstall", "ALL", "1", 1),
-    ("ManutencaoDlg", "Reparar", "ReinstallMode", "emus", "1", 2),
+    ("ManutencaoDlg", "Reparar", "[REINSTALL]", "ALL", "1", 1),
+    ("ManutencaoDlg", "Reparar", "[REINSTALLMODE]", "emus", "1", 2),
     ("ManutencaoDlg", "Reparar", "EndDialog", "Return", "1", 3),
-    ("ManutencaoDlg", "Remover", "Remove", "ALL", "1", 1),
+    ("ManutencaoDlg", "Remover", "[REMOVE]", "ALL", "1", 1),
     ("ManutencaoDlg", "Remover", "EndDialog", "Return", "1", 2),
     ("ManutencaoDlg", "Cancelar", "EndDialog", "Exit", "1", 1),
 ]
@@ -134,9 +140,14 @@ events.append(("ProgressoDlg", "Cancelar", "EndDialog", "Exit", "1", 1))
 dialog("FimDlg", [
     text("Titulo", 15, 12, 330, 20, TITLE + "O Vantelo [VANTELO_VERSION] foi instalado"),
     text("TituloRemocao", 15, 12, 330, 20, TITLE + "O Vantelo foi removido", ENABLED),
+    # The two shortcuts sit among the programs of the Start menu, under V, with no folder
+    # of their own.
     text("Descricao", 15, 40, 330, 30,
-         "Ele está no menu Iniciar, em Vantelo. Clique em Concluir para fechar o "
-         "instalador."),
+         "No menu Iniciar, entre os aplicativos da letra V, estão o Vantelo e o Vantelo - "
+         "Conferir um contrato. Clique em Concluir para fechar o instalador."),
+    text("DescricaoRemocao", 15, 40, 330, 30,
+         "O Vantelo e os atalhos dele no menu Iniciar foram tirados deste computador. "
+         "Clique em Concluir para fechar o instalador.", ENABLED),
     ("Abrir", "CheckBox", 15, 80, 330, 17, VISIBLE | ENABLED, "LAUNCHAPP",
      "&Abrir o Vantelo agora"),
     line(),
@@ -146,6 +157,7 @@ conditions += [
     ("FimDlg", "Titulo", "Hide", 'REMOVE = "ALL"'),
     ("FimDlg", "TituloRemocao", "Show", 'REMOVE = "ALL"'),
     ("FimDlg", "Descricao", "Hide", 'REMOVE = "ALL"'),
+    ("FimDlg", "DescricaoRemocao", "Show", 'REMOVE = "ALL"'),
     ("FimDlg", "Abrir", "Hide", 'REMOVE = "ALL"'),
 ]
 events += [
@@ -189,12 +201,16 @@ ui_sequence = [
     # by the launch condition of the install itself.
     ("LaunchConditions", "NOT WIX_DOWNGRADE_DETECTED", 100),
     ("ValidateProductID", "", 700),
+    # The same version opened again: repair or remove, chosen before the costing, so that
+    # the costing starts from the choice, as it does for msiexec /f or /x. A choice made
+    # after it is not carried out whole: Wine keeps the components that the first costing
+    # found installed, and so removes the program's registration but leaves its files.
+    ("ManutencaoDlg", "Installed AND NOT REMOVE AND NOT REINSTALL", 750),
     ("CostInitialize", "", 800),
     ("FileCost", "", 900),
     ("CostFinalize", "", 1000),
     ("MigrateFeatureStates", "", 1200),
     ("InicioDlg", "NOT Installed", 1230),
-    ("ManutencaoDlg", "Installed", 1240),
     ("ProgressoDlg", "", 1280),
     ("ExecuteAction", "", 1300),
     ("FimDlg", "", -1),

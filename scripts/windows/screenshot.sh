@@ -88,7 +88,8 @@ done
 
 # --- The installer's windows, at 100 % ---
 # What it installs and where, the progress, the end that opens Vantelo; opened again on the
-# same version, repair or remove, then cancelled; an older version, refused.
+# same version, repair or remove, then cancelled; an older version, refused; the same
+# version opened again and removed.
 wine_scale 100
 version=$(windows_version)
 msi=$PWD/build-windows/dist/vantelo-$version-windows-x64.msi
@@ -151,5 +152,13 @@ shot installer-8-versao-mais-nova-cancelado
 key Return
 wait "$installer_pid" || true
 rm -rf "$older"
+
+# Opened again, Remover (Alt+M): the end page of the removal.
+installer "$msi"
+key alt+m
+sleep 3
+shot installer-9-removido
+key Return # Concluir
+wait "$installer_pid" || true
 "$wine" msiexec /x "$(winepath_of "$msi")" /qn >/dev/null 2>&1 || true
 "$VANTELO_WINESERVER" -w

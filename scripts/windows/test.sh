@@ -3,7 +3,8 @@
 # tests them under Wine on a private virtual X server (scripts/windows/wine-checks.sh): the
 # unit and window tests in pt_BR and en_US, the command line, the program run from the
 # unzipped folder with a calculation made with the keyboard only, and the installer's
-# install, start, upgrade, repair, refused downgrade and uninstall.
+# install, start, upgrade, repair, refused downgrade and uninstall, and its Reparar and
+# Remover buttons pressed in its window.
 # Usage: scripts/windows/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."

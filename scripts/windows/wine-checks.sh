@@ -273,13 +273,78 @@ echo "Version $lower over $version: refused (msiexec exit $status)"
 expect_installed "After the refused downgrade" "$dist.msi"
 [[ -f "$installed_dir/vantelo.exe" ]] || fail "the refused downgrade removed the program"
 
-msi /x "$dist.msi" || fail "uninstalling $version exited with $?"
-"$VANTELO_WINESERVER" -w
-list=$(installed_list)
-echo "Uninstalled; installed programs: ${list:-(none)}"
-[[ -z "$list" ]] || fail "after the uninstall the installed programs still hold: $list"
-[[ ! -e "$installed_dir" ]] || fail "after the uninstall $installed_dir is still there"
 rm -rf "$test_msis"
+
+# --- The installer opened again, as a person would: Reparar, then Remover ---
+# The installed version's installer, opened with a double click, offers Reparar and
+# Remover. Each is pressed with its key, then the end page's Concluir (Alt+C, a key that no
+# other page of the installer takes) until the installer ends.
+# choose_in_installer KEY LABEL: fails the check when the installer does not end or ends in
+# an error; its pages in $logs/installer-LABEL-*.png.
+choose_in_installer() {
+    local key=$1 label=$2 pid window
+    "$wine" msiexec /i "$(winepath_of "$dist.msi")" >"$logs/msi-$label.log" 2>&1 &
+    pid=$!
+    window=$("$here/window-of.sh" '^Instalação do Vantelo$')
+    if [[ -z "$window" ]]; then
+        fail "$label: the installer opened again showed no window"
+    else
+        xdotool windowactivate --sync "$window"
+        import -window root "$logs/installer-$label-1.png" 2>/dev/null || true
+        xdotool key --clearmodifiers "$key"
+        # Under Wine the work takes seconds; the limit is a hang guard.
+        for _ in $(seq 300); do
+            kill -0 "$pid" 2>/dev/null || break
+            window=$(xdotool search --onlyvisible --name '^Instalação do Vantelo$' 2>/dev/null |
+                head -1 || true)
+            if [[ -n "$window" ]]; then
+                xdotool windowactivate "$window" 2>/dev/null || true
+                sleep 0.5
+                import -window root "$logs/installer-$label-2.png" 2>/dev/null || true
+                xdotool key --clearmodifiers alt+c
+            fi
+            sleep 1
+        done
+    fi
+    status=0
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "$label: the installer did not end (its last page: $logs/installer-$label-2.png)"
+        kill "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" || status=$?
+    [[ $status -eq 0 ]] || fail "$label: msiexec exited with $status"
+}
+
+# Reparar puts back the files lost from the folder, and Concluir opens the program.
+rm -f "$installed_dir/vantelo.exe" "$installed_dir/licencas/GPL-3.0.txt"
+choose_in_installer alt+r reparar
+window=$("$here/window-of.sh" "^Vantelo $version\$")
+if [[ -n "$window" ]]; then
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+else
+    fail "Reparar: Concluir did not open Vantelo"
+fi
+"$VANTELO_WINESERVER" -w
+[[ -f "$installed_dir/vantelo.exe" && -f "$installed_dir/licencas/GPL-3.0.txt" ]] ||
+    fail "Reparar did not put back the lost files"
+expect_installed "Repaired with the installer's Reparar" "$dist.msi"
+
+# Remover leaves what the silent uninstall leaves: no file, folder, shortcut or registry
+# entry of the program; and nothing runs after it (Concluir opens Vantelo only after an
+# install or a repair).
+choose_in_installer alt+m remover
+if ! timeout 300 "$VANTELO_WINESERVER" -w; then
+    fail "Remover: a program still runs after the installer ended"
+    "$VANTELO_WINESERVER" -k || true
+fi
+list=$(installed_list)
+echo "Removed with the installer's Remover; installed programs: ${list:-(none)}"
+[[ -z "$list" ]] || fail "Remover: the installed programs still hold: $list"
+left=$(prefix_files | comm -13 <(echo "$before_files") - | grep -v '/AppData/Roaming/Microsoft/Installer$' || true)
+[[ -z "$left" ]] || fail "Remover left files, folders or shortcuts: $left"
+if registry | grep -i -q 'vantelo'; then
+    fail "Remover left registry entries: $(registry | grep -i vantelo | head -5)"
+fi
 
 if ((failures > 0)); then
     echo "$failures Windows checks failed." >&2
