@@ -138,6 +138,13 @@ BoxWidths boxWidths(const QScreen* screen) {
     return widths;
 }
 
+// The tallest a box's text may be: two thirds of the screen's height, the rest left to the
+// title, the margins and the button. A longer text (the contract window's help on a small
+// screen) scrolls, its caret and line-by-line reading unchanged.
+int tallestText(const QScreen* screen) {
+    return screen != nullptr ? screen->availableGeometry().height() * 2 / 3 : 800;
+}
+
 // A sentence is one line of words; the table and the help are lines that keep their breaks
 // and tab stops.
 bool isSentence(const QString& text) {
@@ -148,8 +155,8 @@ bool isSentence(const QString& text) {
 // label draws it: same font and colours, no frame, no margin. A sentence wraps at the width
 // Qt's box would give it, so it is read whole without scrolling; the lines of the table and
 // the help are kept, their view as wide as the widest within the box's limit, scrolling
-// sideways only beyond it. Its caret and line-by-line reading are what a screen reader
-// needs.
+// sideways only beyond it, and down only beyond two thirds of the screen's height. Its caret
+// and line-by-line reading are what a screen reader needs.
 QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text) {
     auto* view = new QTextEdit(box);
     view->setObjectName(textViewName);
@@ -204,7 +211,14 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
         laidOut->setTextWidth(-1);
         scrollBar = widest > width ? view->horizontalScrollBar()->sizeHint().height() : 0;
     }
-    view->setFixedSize(width, qCeil(laidOut->size().height()) + scrollBar);
+    int height = qCeil(laidOut->size().height()) + scrollBar;
+    if (const int tallest = tallestText(box->screen()); height > tallest) {
+        height = tallest;
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Room for the scroll bar beside lines that fit, where the box has it.
+        width = std::min(width + view->verticalScrollBar()->sizeHint().width(), roomInBox);
+    }
+    view->setFixedSize(width, height);
     view->installEventFilter(new CopyThroughBox(view));
     describeForScreenReaders(view, text);
 

@@ -15,6 +15,7 @@
 #ifndef Q_MOC_RUN
 #include "calc/numbers.h"
 #include "calc/table.h"
+#include "procedures/contract.h"
 #include "procedures/help.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/failure_cases.h"
@@ -310,12 +311,15 @@ private slots:
         QCOMPARE(clipboardSeenFromOutside(), expected);
     }
 
-    // The table and the help keep their lines: no line is broken, and the box stays on the
-    // screen, the text scrolling sideways only where the screen is too narrow for it.
+    // The table and the helps keep their lines: no line is broken, and the box stays on the
+    // screen, the text scrolling sideways only where the screen is too narrow for it, and down
+    // where it is too short (the contract window's help on 800×600 was taller than the screen,
+    // its OK button out of reach).
     void tableAndHelpKeepTheirLines() {
+        const ContractLocale pt_br{pt_br_separators, pt_br_dates};
         for (const QString& text :
              {displayText(instalment_table("10.000,00", "2,00", 0, pt_br_separators)),
-              displayText(help_text())}) {
+              displayText(help_text()), displayText(contract_help_text(pt_br))}) {
             const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo 3.0"));
             box->show();
             QVERIFY(QTest::qWaitForWindowExposed(box.get()));
@@ -326,7 +330,15 @@ private slots:
                 QCOMPARE(block.layout()->lineCount(), 1);
             }
             QVERIFY(box->rect().contains(view->geometry()));
-            QVERIFY(box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+            const QRect screen = box->screen()->availableGeometry();
+            QVERIFY(box->frameGeometry().width() <= screen.width());
+            QVERIFY2(box->frameGeometry().height() <= screen.height(),
+                     qPrintable(QStringLiteral("a box %1 high on a screen %2 high")
+                                    .arg(box->frameGeometry().height())
+                                    .arg(screen.height())));
+            // All of it can be read: scrolled where it does not fit.
+            QVERIFY(view->verticalScrollBar()->maximum() == 0 ||
+                    view->verticalScrollBar()->isVisible());
         }
     }
 };
