@@ -242,12 +242,14 @@ TEST(ContractCalculate, ComparesTheStatedCetAtItsOwnDecimals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stated);
         PlainContractWindow w = loaded(pt_br, date(2025, 1, 15));
-        w[C::Valor] = "10.000,00";
-        w[C::Taxa] = "2";
-        w[C::Parcelas] = "12";
+        // set_text, not an assignment of the literal: MinGW's GCC 12 at -O3 warns of an
+        // overlapping copy in the inlined assignment (-Wrestrict, a false positive).
+        w.set_text(C::Valor, "10.000,00");
+        w.set_text(C::Taxa, "2");
+        w.set_text(C::Parcelas, "12");
         w.set_choice(C::Iof, choices::sem_iof);
         contract_iof_chosen(w);
-        w[C::CetInformadoMensal] = c.stated;
+        w.set_text(C::CetInformadoMensal, c.stated);
         contract_calculate(w, pt_br);
         ASSERT_TRUE(w.boxes.empty()) << w.boxes.front().text;
         EXPECT_EQ(w[C::CetMensal], "2,01 %");
