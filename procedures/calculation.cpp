@@ -29,7 +29,7 @@ std::optional<Solve> validate(Window& window, const Separators& separators, cons
     for (const ModeInput& input : mode.inputs) {
         const std::string text = window.text(input.field);
         if (!is_numeric(text, separators)) {
-            window.message_box(input.message, command_title);
+            window.message_box(input.message, command_title, BoxKind::Message);
             window.set_focus(input.field);
             return std::nullopt;
         }

@@ -34,10 +34,10 @@ void trapped(ContractWindow& window, Command&& command) noexcept {
         try {
             command();
         } catch (const RuntimeError& error) {
-            window.message_box(error.description(), contract_box_title);
+            window.message_box(error.description(), contract_box_title, BoxKind::Message);
         } catch (const std::exception&) {
             window.message_box("Erro inesperado: a operação não pôde ser concluída.",
-                               contract_box_title);
+                               contract_box_title, BoxKind::Message);
         }
     } catch (...) {
         // The box itself failed: nothing more can be told to the user.
@@ -1077,7 +1077,7 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
             }
         } catch (const FieldProblem& problem) {
             clear_results(window);
-            window.message_box(problem.message, contract_box_title);
+            window.message_box(problem.message, contract_box_title, BoxKind::Message);
             window.set_focus(problem.control);
             return;
         }
@@ -1099,7 +1099,7 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
         // Spoken as the plan takes the focus: the CET first, then what it is compared with.
         window.set_description(C::Plano, words.spoken);
         if (!cet) {
-            window.message_box(words.shown, contract_box_title);
+            window.message_box(words.shown, contract_box_title, BoxKind::Message);
         }
         window.set_focus(C::Plano);
     });
@@ -1120,7 +1120,7 @@ void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) no
     trapped(window, [&] {
         if (window.plan().empty()) {
             window.message_box("Ainda não há plano para copiar: clique em Calcular primeiro.",
-                               contract_box_title);
+                               contract_box_title, BoxKind::Message);
             return;
         }
         const std::string text = plan_as_tsv(window.plan(), locale.separators);
@@ -1136,7 +1136,7 @@ void contract_save_plan(ContractWindow& window, const ContractLocale& locale) no
     trapped(window, [&] {
         if (window.plan().empty()) {
             window.message_box("Ainda não há plano para salvar: clique em Calcular primeiro.",
-                               contract_box_title);
+                               contract_box_title, BoxKind::Message);
             return;
         }
         const SaveOutcome outcome = window.save_file("plano-de-pagamento.csv",
@@ -1148,7 +1148,7 @@ void contract_save_plan(ContractWindow& window, const ContractLocale& locale) no
         case SaveOutcome::Status::Failed:
             window.message_box("Não foi possível salvar o plano em " + outcome.file + ": " +
                                    outcome.reason,
-                               contract_box_title);
+                               contract_box_title, BoxKind::Message);
             break;
         case SaveOutcome::Status::Cancelled:
             break;
@@ -1266,7 +1266,9 @@ std::string contract_help_text(const ContractLocale& locale) {
 }
 
 void contract_help(ContractWindow& window, const ContractLocale& locale) noexcept {
-    trapped(window, [&] { window.message_box(contract_help_text(locale), contract_box_title); });
+    trapped(window, [&] {
+        window.message_box(contract_help_text(locale), contract_box_title, BoxKind::Help);
+    });
 }
 
 } // namespace vantelo

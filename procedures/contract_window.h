@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/window.h"
+
 namespace vantelo {
 
 // The controls of the window that checks a contract, in their tab order: the fields, the
@@ -132,7 +134,7 @@ public:
 
     // A modal box with the OK button only and no icon; returns when the user closes it. A
     // lone CR ends a line.
-    virtual void message_box(std::string_view text, std::string_view title) = 0;
+    virtual void message_box(std::string_view text, std::string_view title, BoxKind kind) = 0;
 
     virtual void set_clipboard(std::string_view text) = 0;
 

@@ -41,7 +41,7 @@ std::string help_text() {
 }
 
 void Ajuda_Click(Window& window) {
-    run_trapped(window, [&] { window.message_box(help_text(), command_title); });
+    run_trapped(window, [&] { window.message_box(help_text(), command_title, BoxKind::Help); });
 }
 
 } // namespace vantelo

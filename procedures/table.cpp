@@ -21,7 +21,7 @@ void tabela_Click(Window& window, const Separators& separators) {
                       [&](const RuntimeError& error) {
                           return describe_table_failure(error, terms, due, separators);
                       });
-        window.message_box(table, command_title);
+        window.message_box(table, command_title, BoxKind::Table);
     });
 }
 

@@ -53,11 +53,12 @@ void run_trapped(Window& window, Command&& command) noexcept {
         try {
             command();
         } catch (const DescribedError& error) {
-            window.message_box(error.sentence(), std::nullopt);
+            window.message_box(error.sentence(), std::nullopt, BoxKind::Message);
         } catch (const RuntimeError& error) {
-            window.message_box(error.description(), std::nullopt);
+            window.message_box(error.description(), std::nullopt, BoxKind::Message);
         } catch (const std::exception&) {
-            window.message_box("Erro inesperado: a operação não pôde ser concluída.", std::nullopt);
+            window.message_box("Erro inesperado: a operação não pôde ser concluída.", std::nullopt,
+                               BoxKind::Message);
         }
     } catch (...) {
         // The box itself failed: nothing more can be told to the user.

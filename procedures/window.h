@@ -46,6 +46,11 @@ std::string_view control_name(Control control) noexcept;
 inline constexpr std::string_view command_title = "Vantelo 3.0";
 inline constexpr std::string_view application_title = "Vantelo";
 
+// What a box holds, said by the command that shows it, so that a screen reader announces it
+// for what it is: a message (a sentence, or a few lines), the instalment table, or a window's
+// help. The table and the helps are read line by line.
+enum class BoxKind { Message, Table, Help };
+
 // The window operations: every procedure reads and changes the window only through
 // these, so the same code runs on the Qt widgets and on plain data in tests. An
 // operation that cannot be done (a text written to a button, the focus moved to a
@@ -76,7 +81,8 @@ public:
 
     // A modal box with the OK button only and no icon; returns when the user closes it.
     // Without a title the box bears the application title. A lone CR ends a line.
-    virtual void message_box(std::string_view text, std::optional<std::string_view> title) = 0;
+    virtual void message_box(std::string_view text, std::optional<std::string_view> title,
+                             BoxKind kind) = 0;
 
     // Ends the program at once.
     virtual void end_program() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1138,6 +1139,59 @@ TEST(ContractTrap, FailingOperationIsToldInABox) {
     contract_load(w, pt_br, date(2024, 1, 15));
     ASSERT_EQ(w.boxes.size(), 1u);
     EXPECT_EQ(w.boxes[0].text, describe(ErrorKind::InvalidArgument));
+}
+
+// Each command says what its box holds: the help is read as a help, line by line; every
+// other box, the trap's included, is a message.
+TEST(ContractBoxKind, TheHelpIsAHelpAndEveryOtherBoxAMessage) {
+    class FailingPlan : public PlainContractWindow {
+        void set_plan(PlanTable) override {
+            throw RuntimeError(ErrorKind::InvalidArgument, "set_plan", Cause::Unspecified);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PlainContractWindow&)> command;
+        BoxKind kind;
+    };
+    const Case cases[] = {
+        {"help", [](PlainContractWindow& w) { contract_help(w, pt_br); }, BoxKind::Help},
+        {"a field at fault",
+         [](PlainContractWindow& w) {
+             w[C::Valor] = "";
+             contract_calculate(w, pt_br);
+         },
+         BoxKind::Message},
+        {"no CET",
+         [](PlainContractWindow& w) {
+             w[C::Tarifas] = "995,00";
+             w[C::PrimeiraParcela] = w[C::DataContratacao];
+             contract_calculate(w, pt_br);
+         },
+         BoxKind::Message},
+        {"no plan to copy", [](PlainContractWindow& w) { contract_copy_plan(w, pt_br); },
+         BoxKind::Message},
+        {"no plan to save", [](PlainContractWindow& w) { contract_save_plan(w, pt_br); },
+         BoxKind::Message},
+        {"saving failed",
+         [](PlainContractWindow& w) {
+             contract_calculate(w, pt_br);
+             w.save_failure = "Permissão negada";
+             contract_save_plan(w, pt_br);
+         },
+         BoxKind::Message},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w = central_bank_example();
+        c.command(w);
+        ASSERT_EQ(w.boxes.size(), 1u);
+        EXPECT_EQ(w.boxes[0].kind, c.kind);
+    }
+    FailingPlan trapped;
+    contract_load(trapped, pt_br, date(2024, 1, 15));
+    ASSERT_EQ(trapped.boxes.size(), 1u);
+    EXPECT_EQ(trapped.boxes[0].kind, BoxKind::Message);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(AjudaClick, ShowsTheHelpTitledAndChangesNoField) {
     Ajuda_Click(window);
     Ajuda_Click(window);
 
-    const MessageBoxShown help{help_text(), std::string(command_title)};
+    const MessageBoxShown help{help_text(), std::string(command_title), BoxKind::Help};
     ASSERT_EQ(window.boxes.size(), 2u);
     EXPECT_EQ(window.boxes[0], help);
     EXPECT_EQ(window.boxes[1], help);
@@ -94,12 +94,13 @@ class FailingBoxWindow : public PlainWindow {
 public:
     int failures = 1;
 
-    void message_box(std::string_view text, std::optional<std::string_view> title) override {
+    void message_box(std::string_view text, std::optional<std::string_view> title,
+                     BoxKind kind) override {
         if (failures > 0) {
             --failures;
             throw RuntimeError(ErrorKind::InvalidArgument, "message box refused");
         }
-        PlainWindow::message_box(text, title);
+        PlainWindow::message_box(text, title, kind);
     }
 };
 
@@ -109,6 +110,7 @@ TEST(AjudaClick, TrapsAnErrorAndShowsItsDescriptionUntitled) {
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, describe(ErrorKind::InvalidArgument));
     EXPECT_EQ(window.boxes[0].title, std::nullopt);
+    EXPECT_EQ(window.boxes[0].kind, BoxKind::Message);
 }
 
 } // namespace

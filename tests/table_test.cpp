@@ -87,6 +87,7 @@ TEST(Tabela, ShowsTheWholeTableByteForByte) {
             ASSERT_EQ(w.boxes.size(), 1u);
             EXPECT_EQ(w.boxes[0].title, "Vantelo 3.0");
             EXPECT_EQ(w.boxes[0].text, expected_table(due, s));
+            EXPECT_EQ(w.boxes[0].kind, BoxKind::Table);
             // The table writes nothing and keeps Tabela and the focus as they were.
             EXPECT_TRUE(w.same_fields(before));
         }

@@ -803,8 +803,8 @@ void ContractCheckWindow::set_enabled(ContractControl control, bool enabled) {
     this->control(control)->setEnabled(enabled);
 }
 
-void ContractCheckWindow::message_box(std::string_view text, std::string_view title) {
-    host_.present(this, displayText(text), toQString(title));
+void ContractCheckWindow::message_box(std::string_view text, std::string_view title, BoxKind kind) {
+    host_.present(this, displayText(text), toQString(title), kind);
 }
 
 void ContractCheckWindow::set_clipboard(std::string_view text) {

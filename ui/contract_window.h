@@ -64,7 +64,7 @@ public:
     void set_focus(ContractControl control) override;
     bool enabled(ContractControl control) const override;
     void set_enabled(ContractControl control, bool enabled) override;
-    void message_box(std::string_view text, std::string_view title) override;
+    void message_box(std::string_view text, std::string_view title, BoxKind kind) override;
     void set_clipboard(std::string_view text) override;
     SaveOutcome save_file(std::string_view suggested_name, std::string_view bytes) override;
 

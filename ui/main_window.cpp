@@ -433,8 +433,9 @@ void MainWindow::set_focus(Control control) {
     widget->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::message_box(std::string_view text, std::optional<std::string_view> title) {
-    present_(this, displayText(text), toQString(title.value_or(application_title)));
+void MainWindow::message_box(std::string_view text, std::optional<std::string_view> title,
+                             BoxKind kind) {
+    present_(this, displayText(text), toQString(title.value_or(application_title)), kind);
 }
 
 void MainWindow::end_program() {

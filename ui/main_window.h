@@ -36,7 +36,8 @@ public:
     bool is_checked(Control option) const override;
     void set_tabela_enabled(bool enabled) override;
     void set_focus(Control control) override;
-    void message_box(std::string_view text, std::optional<std::string_view> title) override;
+    void message_box(std::string_view text, std::optional<std::string_view> title,
+                     BoxKind kind) override;
     void end_program() override;
 
 private:

@@ -23,42 +23,28 @@
 #include <cmath>
 #include <memory>
 
-#include "procedures/help.h"
-
 namespace vantelo {
 
 namespace {
 
 const QString textViewName = QStringLiteral("vantelo_box_text");
 
-// The instalment table: a header, an empty line and one line for each term, its months, its
-// instalment and its total parted by TABs.
-bool isInstalmentTable(const QString& text) {
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() != 21) {
-        return false;
-    }
-    for (qsizetype row = 1; row < lines.size(); ++row) {
-        const QStringList cells = lines[row].split(QLatin1Char('\t'));
-        if (cells.size() != 3 || cells[0] != QString::number(row)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What a screen reader says the text is, before it reads it.
-void describeForScreenReaders(QTextEdit* view, const QString& text) {
-    if (isInstalmentTable(text)) {
+void describeForScreenReaders(QTextEdit* view, BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Table:
         view->setAccessibleName(QStringLiteral("Tabela de prestações"));
         view->setAccessibleDescription(
             QStringLiteral("Prestação e total para prazos de 1 a 20 meses, um prazo por linha, "
                            "depois da linha de títulos. Leia linha a linha com as setas."));
-    } else if (text == displayText(help_text())) {
+        break;
+    case BoxKind::Help:
         view->setAccessibleName(QStringLiteral("Ajuda"));
         view->setAccessibleDescription(QStringLiteral("Leia linha a linha com as setas."));
-    } else {
+        break;
+    case BoxKind::Message:
         view->setAccessibleName(QStringLiteral("Mensagem"));
+        break;
     }
 }
 
@@ -157,7 +143,7 @@ bool isSentence(const QString& text) {
 // the help are kept, their view as wide as the widest within the box's limit, scrolling
 // sideways only beyond it, and down only beyond two thirds of the screen's height. Its caret
 // and line-by-line reading are what a screen reader needs.
-QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text) {
+QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& text, BoxKind kind) {
     auto* view = new QTextEdit(box);
     view->setObjectName(textViewName);
     view->setFont(label->font());
@@ -220,7 +206,7 @@ QTextEdit* replaceLabelByView(QMessageBox* box, QLabel* label, const QString& te
     }
     view->setFixedSize(width, height);
     view->installEventFilter(new CopyThroughBox(view));
-    describeForScreenReaders(view, text);
+    describeForScreenReaders(view, kind);
 
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
         // The layout gives back the label's item, which is ours to delete.
@@ -256,7 +242,7 @@ qreal naturalWidth(const QString& text, const QFont& font) {
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text,
-                                            const QString& title) {
+                                            const QString& title, BoxKind kind) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(QMessageBox::NoIcon);
     box->setTextFormat(Qt::PlainText);
@@ -268,7 +254,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text
     // Enter closes the box with the caret in the text too.
     box->setDefaultButton(QMessageBox::Ok);
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        replaceLabelByView(box.get(), label, text);
+        replaceLabelByView(box.get(), label, text, kind);
     }
     // The copy key puts the selection on the clipboard, or else the whole text, as plain
     // text, lines ended by LF and TABs kept: the table pastes into a spreadsheet as its
@@ -286,8 +272,8 @@ QTextEdit* boxTextView(const QMessageBox* box) {
     return box->findChild<QTextEdit*>(textViewName);
 }
 
-void execMessageBox(QWidget* parent, const QString& text, const QString& title) {
-    makeMessageBox(parent, text, title)->exec();
+void execMessageBox(QWidget* parent, const QString& text, const QString& title, BoxKind kind) {
+    makeMessageBox(parent, text, title, kind)->exec();
 }
 
 } // namespace vantelo

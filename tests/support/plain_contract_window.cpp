@@ -81,8 +81,8 @@ void PlainContractWindow::set_enabled(ContractControl control, bool enabled) {
     enabled_controls[at(control)] = enabled;
 }
 
-void PlainContractWindow::message_box(std::string_view text, std::string_view title) {
-    boxes.push_back({std::string(text), std::string(title)});
+void PlainContractWindow::message_box(std::string_view text, std::string_view title, BoxKind kind) {
+    boxes.push_back({std::string(text), std::string(title), kind});
 }
 
 SaveOutcome PlainContractWindow::save_file(std::string_view suggested_name,

@@ -50,7 +50,7 @@ public:
         return enabled_controls[static_cast<std::size_t>(control)];
     }
     void set_enabled(ContractControl control, bool enabled) override;
-    void message_box(std::string_view text, std::string_view title) override;
+    void message_box(std::string_view text, std::string_view title, BoxKind kind) override;
     void set_clipboard(std::string_view text) override { clipboard = std::string(text); }
     SaveOutcome save_file(std::string_view suggested_name, std::string_view bytes) override;
 

@@ -76,9 +76,10 @@ void PlainWindow::set_focus(Control control) {
     }
 }
 
-void PlainWindow::message_box(std::string_view message, std::optional<std::string_view> title) {
+void PlainWindow::message_box(std::string_view message, std::optional<std::string_view> title,
+                              BoxKind kind) {
     boxes.push_back({std::string(message),
-                     title ? std::optional<std::string>(std::string(*title)) : std::nullopt});
+                     title ? std::optional<std::string>(std::string(*title)) : std::nullopt, kind});
 }
 
 bool PlainWindow::same_fields(const PlainWindow& other) const {

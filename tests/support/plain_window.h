@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +9,32 @@
 #include "calc/numbers.h"
 #include "procedures/window.h"
 
+namespace vantelo {
+
+// The kind by its name in a test's failure, where GoogleTest would print its bytes.
+inline void PrintTo(BoxKind kind, std::ostream* out) {
+    switch (kind) {
+    case BoxKind::Message:
+        *out << "BoxKind::Message";
+        break;
+    case BoxKind::Table:
+        *out << "BoxKind::Table";
+        break;
+    case BoxKind::Help:
+        *out << "BoxKind::Help";
+        break;
+    }
+}
+
+} // namespace vantelo
+
 namespace vantelo::test_support {
 
+// A box as a procedure showed it; the kind a test leaves out is a message's.
 struct MessageBoxShown {
     std::string text;
     std::optional<std::string> title;
+    BoxKind kind = BoxKind::Message;
 
     bool operator==(const MessageBoxShown&) const = default;
 };
@@ -40,7 +62,8 @@ public:
     bool is_checked(Control option) const override;
     void set_tabela_enabled(bool enabled) override { tabela_enabled = enabled; }
     void set_focus(Control control) override;
-    void message_box(std::string_view text, std::optional<std::string_view> title) override;
+    void message_box(std::string_view text, std::optional<std::string_view> title,
+                     BoxKind kind) override;
     void end_program() override { ended = true; }
 
     // Every field but the boxes, for "nothing changed" checks.

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #ifndef Q_MOC_RUN
 #include "procedures/contract.h"
 #include "procedures/window.h"
+#include "tests/support/box_closer.h"
 #include "tests/support/conventions.h"
 #include "tests/support/dark_palette.h"
 #include "tests/support/patience.h"
@@ -52,7 +54,7 @@ struct Host {
     Host() {
         host = contractHostFor(QLocale::system());
         host.today = [] { return today; };
-        host.present = [this](QWidget*, const QString& text, const QString& title) {
+        host.present = [this](QWidget*, const QString& text, const QString& title, BoxKind) {
             boxes.append({text, title});
         };
         host.chooseSaveFile = [this](QWidget*, const QString& suggested) {
@@ -258,7 +260,7 @@ struct MainHarness : Host {
     MainHarness()
         : window(
               separators(), [] { return std::string("15/01/2024 10:00:00"); },
-              [](QWidget*, const QString&, const QString&) {}) {
+              [](QWidget*, const QString&, const QString&, BoxKind) {}) {
         offerContractWindow(window, host);
         window.set_text(Control::Financiamento, number("10,000.00").toStdString());
         window.set_text(Control::Juros, number("2.00").toStdString());
@@ -521,6 +523,40 @@ private slots:
         h.window.close();
     }
 
+    // A screen reader announces the help's box as it announces the main window's help: by
+    // the name Ajuda and the hint that it reads line by line, not as a message.
+    void helpBoxIsAnnouncedAsTheMainWindowsHelp() {
+        Host real;
+        real.host.present = execMessageBox;
+        MainWindow main(
+            real.separators(), [] { return std::string("x"); }, execMessageBox);
+        ContractCheckWindow contract(real.host);
+        QStringList announced;
+        const std::pair<QWidget*, QWidget*> helps[] = {{&main, main.control(Control::Ajuda)},
+                                                       {&contract, contract.control(C::Ajuda)}};
+        for (const auto& [window, button] : helps) {
+            QVERIFY(showActive(*window));
+            test_support::BoxCloser closer;
+            closer.start([&](QMessageBox* box) {
+                QTextEdit* view = boxTextView(box);
+                QAccessibleInterface* text =
+                    view != nullptr ? QAccessible::queryAccessibleInterface(view) : nullptr;
+                announced << (text != nullptr ? text->text(QAccessible::Name) + " | " +
+                                                    text->text(QAccessible::Description)
+                                              : QStringLiteral("no text view"));
+            });
+            if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     "This plugin does not support propagateSizeHints()");
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(closer.seen(), 1);
+            QVERIFY(!closer.forced());
+        }
+        const QString help = QStringLiteral("Ajuda | Leia linha a linha com as setas.");
+        QCOMPARE(announced, QStringList({help, help}));
+    }
+
     // A plan of 420 instalments fills the table, whose last rows are the last instalment and
     // the totals.
     void longPlanFillsTheTable() {
@@ -737,7 +773,7 @@ private slots:
         Host plain;
         MainWindow without(
             plain.separators(), [] { return std::string("x"); },
-            [](QWidget*, const QString&, const QString&) {});
+            [](QWidget*, const QString&, const QString&, BoxKind) {});
         MainHarness m;
         m.window.set_text(Control::Financiamento, "");
         m.window.set_text(Control::Juros, "");

@@ -400,7 +400,7 @@ private slots:
         test_support::BoxCloser closer;
         expectRealBox();
         closer.start();
-        h.window.message_box("Aviso\rcom duas linhas", std::nullopt);
+        h.window.message_box("Aviso\rcom duas linhas", std::nullopt, BoxKind::Message);
         QCOMPARE(closer.seen(), 1);
         QVERIFY(reactivate(h.window));
         QTRY_COMPARE_WITH_TIMEOUT(focused(), financiamento, test_support::patience_ms);
@@ -533,7 +533,7 @@ private slots:
     // A box of an error trap bears the application title.
     void untitledBoxBearsTheApplicationTitle() {
         Harness h;
-        h.window.message_box("Tipos incompatíveis", std::nullopt);
+        h.window.message_box("Tipos incompatíveis", std::nullopt, BoxKind::Message);
         QCOMPARE(h.boxes.size(), 1);
         QCOMPARE(h.boxes[0].title, QStringLiteral("Vantelo"));
         QCOMPARE(h.boxes[0].text, QStringLiteral("Tipos incompatíveis"));
@@ -598,7 +598,7 @@ private slots:
         });
         auto window = std::make_unique<MainWindow>(
             en_us_separators, [moveFocusOnRelease] { return std::string("05/03/2026 14:07:01"); },
-            [](QWidget*, const QString&, const QString&) {});
+            [](QWidget*, const QString&, const QString&, BoxKind) {});
         moveFocusOnRelease.reset(); // the window's clock holds the last reference
         limpar = window->control(Control::Limpar);
         QVERIFY(showActive(*window));

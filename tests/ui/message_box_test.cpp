@@ -111,7 +111,8 @@ private slots:
             for (const test_support::FailureCase& c : test_support::calcular_failures) {
                 for (const char* sentence : {c.sentence(true), c.sentence(false)}) {
                     const QString text = QString::fromUtf8(sentence);
-                    const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo"));
+                    const auto box =
+                        makeMessageBox(nullptr, text, QStringLiteral("Vantelo"), BoxKind::Message);
                     box->show();
                     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
                     const QString hidden = whatIsHidden(*box, text);
@@ -146,7 +147,8 @@ private slots:
                 for (const char* amount : amounts) {
                     const QString text =
                         displayText(instalment_table(amount, "2.00", 0, en_us_separators));
-                    const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo"));
+                    const auto box =
+                        makeMessageBox(nullptr, text, QStringLiteral("Vantelo"), BoxKind::Table);
                     const QTextEdit* view = boxTextView(box.get());
                     QVERIFY(view != nullptr);
                     // The x at which each row's cells start, after its first and second TAB.
@@ -317,10 +319,13 @@ private slots:
     // its OK button out of reach).
     void tableAndHelpKeepTheirLines() {
         const ContractLocale pt_br{pt_br_separators, pt_br_dates};
-        for (const QString& text :
-             {displayText(instalment_table("10.000,00", "2,00", 0, pt_br_separators)),
-              displayText(help_text()), displayText(contract_help_text(pt_br))}) {
-            const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo 3.0"));
+        const std::pair<QString, BoxKind> boxes[] = {
+            {displayText(instalment_table("10.000,00", "2,00", 0, pt_br_separators)),
+             BoxKind::Table},
+            {displayText(help_text()), BoxKind::Help},
+            {displayText(contract_help_text(pt_br)), BoxKind::Help}};
+        for (const auto& [text, kind] : boxes) {
+            const auto box = makeMessageBox(nullptr, text, QStringLiteral("Vantelo 3.0"), kind);
             box->show();
             QVERIFY(QTest::qWaitForWindowExposed(box.get()));
             const QTextEdit* view = boxTextView(box.get());

@@ -213,8 +213,8 @@ void Walk::start() {
     clipboardAtStart_ = QGuiApplication::clipboard()->text();
     window_ = std::make_unique<WatchedWindow>(
         separators_, [this] { return readClock(); },
-        [this](QWidget* parent, const QString& text, const QString& title) {
-            present(parent, text, title);
+        [this](QWidget* parent, const QString& text, const QString& title, BoxKind kind) {
+            present(parent, text, title, kind);
         });
     observer_ = std::make_unique<Observer>(*window_, separators_);
     ++outcome_.starts;
@@ -371,7 +371,7 @@ std::string Walk::readClock() {
 
 // The program's own boxes, watched: a box opened inside another is recorded and not shown,
 // so the walk can go on to report it.
-void Walk::present(QWidget* parent, const QString& text, const QString& title) {
+void Walk::present(QWidget* parent, const QString& text, const QString& title, BoxKind kind) {
     ++boxDepth_;
     if (observer_ != nullptr) {
         observer_->boxShown(text, title, boxDepth_ > 1);
@@ -383,7 +383,7 @@ void Walk::present(QWidget* parent, const QString& text, const QString& title) {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         }
-        execMessageBox(parent, text, title);
+        execMessageBox(parent, text, title, kind);
     }
     --boxDepth_;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/numbers.h"
+#include "procedures/window.h"
 #include "tests/ui/walk_actions.h"
 
 class QMessageBox;
@@ -57,7 +58,7 @@ private:
     void fail(const QString& message);
 
     std::string readClock();
-    void present(QWidget* parent, const QString& text, const QString& title);
+    void present(QWidget* parent, const QString& text, const QString& title, BoxKind kind);
 
     // A number below the bound, and a point of the widget, from the seed.
     quint32 pick(quint32 bound);

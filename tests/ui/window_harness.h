@@ -39,11 +39,11 @@ struct Harness {
         : window(
               std::move(separators),
               [this] { return "05/03/2026 14:07:0" + std::to_string(++clockCalls); },
-              realBoxes
-                  ? MessagePresenter(execMessageBox)
-                  : MessagePresenter([this](QWidget*, const QString& text, const QString& title) {
-                        boxes.append({text, title});
-                    })) {}
+              realBoxes ? MessagePresenter(execMessageBox)
+                        : MessagePresenter(
+                              [this](QWidget*, const QString& text, const QString& title, BoxKind) {
+                                  boxes.append({text, title});
+                              })) {}
 
     template <typename Widget = QWidget>
     Widget* get(Control control) {
