@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "calc/dates.h"
 #include "calc/root_search.h"
 #include "calc/scaled.h"
 
@@ -43,10 +44,6 @@ double as_double(std::int64_t value) {
 bool valid_date(year_month_day date) {
     return date.ok() && date.year() >= std::chrono::year{1} &&
            date.year() <= std::chrono::year{9999};
-}
-
-int days_between(year_month_day from, year_month_day to) {
-    return static_cast<int>((sys_days{to} - sys_days{from}).count());
 }
 
 // (1 + i)^periods − 1 without losing a tiny rate's digits.
@@ -293,15 +290,6 @@ std::int64_t price_instalment(std::int64_t kept, std::int64_t balance, std::int6
 }
 
 } // namespace
-
-year_month_day add_months(year_month_day date, int months) {
-    const std::chrono::year_month target =
-        std::chrono::year_month{date.year(), date.month()} + std::chrono::months{months};
-    const std::chrono::day last =
-        std::chrono::year_month_day_last{target.year(), std::chrono::month_day_last{target.month()}}
-            .day();
-    return {target.year(), target.month(), std::min(date.day(), last)};
-}
 
 std::int64_t to_cents(double reais) {
     if (!(std::fabs(reais) * 100 <= static_cast<double>(max_contract_cents))) {
