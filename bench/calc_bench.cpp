@@ -7,6 +7,7 @@
 
 #include "calc/annuity.h"
 #include "calc/contract.h"
+#include "calc/dates.h"
 #include "calc/numbers.h"
 #include "calc/picture.h"
 #include "calc/rate_search.h"

@@ -1,12 +1,13 @@
 #include "calc/contract.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
 
+#include "calc/dates.h"
+#include "calc/money.h"
 #include "calc/root_search.h"
 #include "calc/scaled.h"
 
@@ -21,7 +22,9 @@ using std::chrono::year_month_day;
 }
 
 // A figure in cents from its exact value: rounded half away from zero, within the range
-// every figure of a contract keeps.
+// every figure of a contract keeps. It is worked out in cents, not typed in reais, so
+// std::llround does: below 2^53 a half cent is a double exactly, and rounding the binary
+// value agrees with rounding its decimal form as round_to_cents does.
 std::int64_t cents(double value, const char* what) {
     if (!(std::fabs(value) <= static_cast<double>(max_contract_cents))) {
         std::ostringstream out;
@@ -43,10 +46,6 @@ double as_double(std::int64_t value) {
 bool valid_date(year_month_day date) {
     return date.ok() && date.year() >= std::chrono::year{1} &&
            date.year() <= std::chrono::year{9999};
-}
-
-int days_between(year_month_day from, year_month_day to) {
-    return static_cast<int>((sys_days{to} - sys_days{from}).count());
 }
 
 // (1 + i)^periods − 1 without losing a tiny rate's digits.
@@ -294,15 +293,6 @@ std::int64_t price_instalment(std::int64_t kept, std::int64_t balance, std::int6
 
 } // namespace
 
-year_month_day add_months(year_month_day date, int months) {
-    const std::chrono::year_month target =
-        std::chrono::year_month{date.year(), date.month()} + std::chrono::months{months};
-    const std::chrono::day last =
-        std::chrono::year_month_day_last{target.year(), std::chrono::month_day_last{target.month()}}
-            .day();
-    return {target.year(), target.month(), std::min(date.day(), last)};
-}
-
 std::int64_t to_cents(double reais) {
     if (!(std::fabs(reais) * 100 <= static_cast<double>(max_contract_cents))) {
         std::ostringstream out;
@@ -310,31 +300,7 @@ std::int64_t to_cents(double reais) {
         out << "contract: R$ " << reais << " is beyond " << max_contract_cents << " cents";
         throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::ContractBeyondRange);
     }
-    // Rounded on the value's shortest decimal form, as a person reads it: 1.005 is 1,01,
-    // though the double is a little below 1.005.
-    char text[64];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, std::fabs(reais), std::chars_format::fixed);
-    std::int64_t whole = 0;
-    int decimals = 0;
-    bool after_point = false;
-    int third = 0;
-    for (const char* p = text; p != end && error == std::errc{}; ++p) {
-        if (*p == '.') {
-            after_point = true;
-        } else if (!after_point || decimals < 2) {
-            whole = whole * 10 + (*p - '0');
-            decimals += after_point ? 1 : 0;
-        } else if (decimals == 2) {
-            third = *p - '0';
-            decimals = 3;
-        }
-    }
-    for (; decimals < 2; ++decimals) {
-        whole *= 10;
-    }
-    whole += third >= 5 ? 1 : 0;
-    return reais < 0 ? -whole : whole;
+    return round_to_cents(reais).value(); // within the range checked above, they fit
 }
 
 ContractPlan plan_contract(const ContractTerms& t) {

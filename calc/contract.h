@@ -290,10 +290,6 @@ struct CetComparison {
 CetComparison compare_cet(const Cet& computed, const std::optional<StatedRate>& stated_monthly,
                           const std::optional<StatedRate>& stated_annual);
 
-// A date `months` months later (or earlier), on the same day clamped to the month's end:
-// the default first due date is add_months(contract_date, 1).
-std::chrono::year_month_day add_months(std::chrono::year_month_day date, int months);
-
 // An amount in reais as whole cents, half away from zero. Throws RuntimeError Overflow
 // (Cause::ContractBeyondRange) beyond ±max_contract_cents or for a value that is not finite.
 std::int64_t to_cents(double reais);

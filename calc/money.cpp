@@ -1,8 +1,80 @@
 #include "calc/money.h"
 
-#include <optional>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "calc/picture.h"
 
 namespace vantelo {
+namespace {
+
+// The cents of a finite magnitude as decimal digits without leading zeros (empty for none),
+// rounded half away from zero on its shortest decimal form: "101" for 1.005. The shortest
+// digits, then zeros: 1e23 is 1 and 23 zeros, not the double's 99999999999999991611392.
+std::string rounded_cents_digits(double magnitude) {
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                            std::chars_format::scientific);
+    if (error != std::errc()) {
+        throw RuntimeError(ErrorKind::Overflow, "formatting a value that is not finite");
+    }
+    const std::string_view form(text.data(), static_cast<std::size_t>(end - text.data()));
+    const std::size_t e = form.find('e');
+    std::string digits;
+    for (const char c : form.substr(0, e)) {
+        if (c != '.') {
+            digits.push_back(c);
+        }
+    }
+    int exponent = 0;
+    std::from_chars(form.data() + e + 1 + (form[e + 1] == '+' ? 1 : 0), form.data() + form.size(),
+                    exponent);
+    // The value is 0.digits times 10^(exponent + 1): its cents are the first exponent + 3
+    // digits, and the one after them decides the rounding.
+    const long cents_length = long{exponent} + 3;
+    if (cents_length < 0) {
+        return {};
+    }
+    const auto length = static_cast<std::size_t>(cents_length);
+    digits.resize(std::max(digits.size(), length + 1), '0');
+    const bool up = digits[length] >= '5';
+    digits.resize(length);
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+}
+
+// Cents given as their decimal digits, with digit groups and two decimals.
+std::string write_cents_digits(bool negative, std::string_view cents, const Separators& s) {
+    std::string digits(cents);
+    digits.insert(0, digits.size() < 3 ? 3 - digits.size() : 0, '0');
+    const std::size_t whole = digits.size() - 2;
+    std::string out = negative ? "-" : "";
+    for (std::size_t i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0) {
+            out += s.group;
+        }
+        out.push_back(digits[i]);
+    }
+    out += s.decimal;
+    out += digits.substr(whole);
+    return out;
+}
+
+} // namespace
+
 MoneyRead read_money(std::string_view text, const Separators& separators,
                      std::int64_t limit) noexcept {
     try {
@@ -52,24 +124,59 @@ MoneyRead read_money(std::string_view text, const Separators& separators,
     }
 }
 
+std::optional<std::int64_t> round_to_cents(double reais) noexcept {
+    try {
+        if (!std::isfinite(reais)) {
+            return std::nullopt;
+        }
+        std::uint64_t cents = 0;
+        const std::uint64_t most = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+        for (const char digit : rounded_cents_digits(std::fabs(reais))) {
+            const auto value = static_cast<std::uint64_t>(digit - '0');
+            if (cents > (most - value) / 10) {
+                return std::nullopt;
+            }
+            cents = cents * 10 + value;
+        }
+        const auto value = static_cast<std::int64_t>(cents);
+        return reais < 0 ? -value : value;
+    } catch (...) { // std::bad_alloc from the digits' buffer
+        return std::nullopt;
+    }
+}
+
+double round_to_cents_adding_half_cent(double reais) {
+    const double shifted = checked((reais + 0.005) * 100, "multiplication");
+    return std::floor(shifted) / 100;
+}
+
 std::string write_money(std::int64_t cents, const Separators& separators) {
-    const bool negative = cents < 0;
     // The magnitude of the most negative value still fits an unsigned one.
     const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    const std::string digits = std::to_string(magnitude / 100);
-    std::string out = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += separators.group;
-        }
-        out.push_back(digits[i]);
+        cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    return write_cents_digits(cents < 0, std::to_string(magnitude), separators);
+}
+
+std::string write_reais(double reais, const Separators& separators) {
+    if (!std::isfinite(reais)) {
+        throw RuntimeError(ErrorKind::Overflow, "formatting a value that is not finite");
     }
-    const auto fraction = static_cast<unsigned>(magnitude % 100);
-    out += separators.decimal;
-    out.push_back(static_cast<char>('0' + fraction / 10));
-    out.push_back(static_cast<char>('0' + fraction % 10));
-    return out;
+    const std::string cents = rounded_cents_digits(std::fabs(reais));
+    return write_cents_digits(std::signbit(reais) && !cents.empty(), cents, separators);
+}
+
+std::string write_percent(double value, PercentUnit unit, int decimals,
+                          const Separators& separators) {
+    const bool fraction = unit == PercentUnit::Fraction;
+    const Picture picture{"#,##0" +
+                          (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
+                                        : std::string()) +
+                          (fraction ? "%" : "")};
+    std::string text = picture.format(value, separators);
+    if (fraction) {
+        text.pop_back(); // the picture's "%", written after a blank
+    }
+    return text + " %";
 }
 
 PercentRead read_percent(std::string_view text, const Separators& separators) noexcept {

@@ -1,22 +1,12 @@
 #include "calc/table.h"
 
-#include <cmath>
 #include <string>
 
 #include "calc/annuity.h"
+#include "calc/money.h"
 #include "calc/picture.h"
 
 namespace vantelo {
-namespace {
-
-// Rounds to cents as the table always has: add 0.005, times 100, the integer part
-// toward minus infinity, divided by 100, in exactly that order.
-double round_to_cents(double value) {
-    const double shifted = checked((value + 0.005) * 100, "multiplication");
-    return std::floor(shifted) / 100;
-}
-
-} // namespace
 
 InstalmentRows instalment_rows(double amount, double rate, int due) {
     // A rate of exactly zero is an ordinary interest-free financing: the payment function
@@ -24,8 +14,10 @@ InstalmentRows instalment_rows(double amount, double rate, int due) {
     InstalmentRows rows;
     int months = 1;
     for (TableRow& row : rows) {
-        const double instalment = round_to_cents(payment(rate, months, -amount, 0, due));
-        row = {months, instalment, round_to_cents(checked(months * instalment, "multiplication"))};
+        const double instalment =
+            round_to_cents_adding_half_cent(payment(rate, months, -amount, 0, due));
+        row = {months, instalment,
+               round_to_cents_adding_half_cent(checked(months * instalment, "multiplication"))};
         ++months;
     }
     return rows;

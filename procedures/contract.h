@@ -5,9 +5,9 @@
 #include <string>
 
 #include "calc/contract.h"
+#include "calc/dates.h"
 #include "calc/numbers.h"
 #include "procedures/contract_window.h"
-#include "procedures/dates.h"
 
 namespace vantelo {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/annuity.h"
+#include "calc/money.h"
 #include "calc/picture.h"
 
 namespace vantelo {
@@ -19,8 +20,9 @@ namespace {
 const Picture sentence_number{"#,##0.00"};
 const Picture sentence_whole{"#,##0"};
 
+// An amount as the sentence writes it, of any size the fields hold (R$ 1e300 included).
 std::string money(double value, const Separators& s) {
-    return sentence_number.format(value, s);
+    return write_reais(value, s);
 }
 
 // A rate in percent with two decimals, or with as many as it was typed with (1,999 %), so
@@ -38,7 +40,7 @@ std::string percent(double typed, const Separators& s) {
             decimals = std::clamp(shortest.size() - point - 1, decimals, most_rate_decimals);
         }
     }
-    return Picture("#,##0." + std::string(decimals, '0')).format(typed, s) + " %";
+    return write_percent(typed, PercentUnit::Percent, static_cast<int>(decimals), s);
 }
 
 std::string months(double value, const Separators& s) {

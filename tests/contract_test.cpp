@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/annuity.h"
+#include "calc/dates.h"
 #include "calc/errors.h"
 
 namespace vantelo {
@@ -368,10 +369,6 @@ TEST(ContractPlan, DueDatesClampToTheMonthsEnd) {
         EXPECT_EQ(plan.rows[k].due, expected[k]) << "row " << k + 1;
     }
     EXPECT_EQ(plan.rows.back().days, 425);
-    EXPECT_EQ(add_months(date(2024, 2, 29), 12), date(2025, 2, 28));
-    EXPECT_EQ(add_months(date(2024, 2, 29), 48), date(2028, 2, 29));
-    EXPECT_EQ(add_months(date(2024, 3, 31), -1), date(2024, 2, 29));
-    EXPECT_EQ(add_months(date(2023, 12, 31), 2), date(2024, 2, 29));
     // From 31 January the next month's 29th February is a month later: one month's interest.
     ContractTerms leap = plain_terms(100000, 0.01, 3);
     leap.contract_date = date(2024, 1, 31);

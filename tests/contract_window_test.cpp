@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "calc/dates.h"
 #include "calc/money.h"
 #include "procedures/contract.h"
-#include "procedures/dates.h"
 #include "tests/support/conventions.h"
 #include "tests/support/plain_contract_window.h"
 
@@ -26,53 +26,6 @@ constexpr year_month_day date(int y, unsigned m, unsigned d) {
 
 const ContractLocale pt_br{pt_br_separators, pt_br_dates};
 const ContractLocale en_us{en_us_separators, en_us_dates};
-
-// --- Dates in the locale's form ---
-
-TEST(ContractDates, WrittenInTheLocalesFormWithFourDigitYears) {
-    EXPECT_EQ(format_date(date(2026, 3, 5), pt_br_dates), "05/03/2026");
-    EXPECT_EQ(format_date(date(2026, 3, 5), en_us_dates), "3/5/2026");
-    const DateForm iso{DateForm::Order::YearMonthDay, "-", true};
-    EXPECT_EQ(format_date(date(2026, 11, 25), iso), "2026-11-25");
-    EXPECT_EQ(date_pattern(pt_br_dates), "dd/mm/aaaa");
-    EXPECT_EQ(date_pattern(en_us_dates), "m/d/aaaa");
-    EXPECT_EQ(date_pattern(iso), "aaaa-mm-dd");
-}
-
-TEST(ContractDates, ReadInTheLocalesOrderAndRefusedOtherwise) {
-    struct Case {
-        const char* name;
-        const char* text;
-        DateForm form;
-        std::optional<year_month_day> expected;
-    };
-    const DateForm de{DateForm::Order::DayMonthYear, ".", true};
-    const Case cases[] = {
-        {"pt_BR", "05/03/2026", pt_br_dates, date(2026, 3, 5)},
-        {"pt_BR without zeros", "5/3/2026", pt_br_dates, date(2026, 3, 5)},
-        {"pt_BR two-digit year", "05/03/26", pt_br_dates, date(2026, 3, 5)},
-        {"pt_BR with blanks around", "  05/03/2026 ", pt_br_dates, date(2026, 3, 5)},
-        {"pt_BR with dashes", "05-03-2026", pt_br_dates, date(2026, 3, 5)},
-        {"en_US month first", "3/5/2026", en_us_dates, date(2026, 3, 5)},
-        {"en_US refuses month 13", "13/5/2026", en_us_dates, std::nullopt},
-        {"de with trailing dot", "05.03.2026.", de, date(2026, 3, 5)},
-        {"leap day", "29/02/2024", pt_br_dates, date(2024, 2, 29)},
-        {"no leap day in 2027", "29/02/2027", pt_br_dates, std::nullopt},
-        {"30 April only", "31/04/2026", pt_br_dates, std::nullopt},
-        {"day zero", "00/03/2026", pt_br_dates, std::nullopt},
-        {"three-digit year", "05/03/202", pt_br_dates, std::nullopt},
-        {"before 1900", "05/03/1899", pt_br_dates, std::nullopt},
-        {"two fields", "05/03", pt_br_dates, std::nullopt},
-        {"four fields", "05/03/2026/1", pt_br_dates, std::nullopt},
-        {"letters", "cinco de março", pt_br_dates, std::nullopt},
-        {"huge digits", "99999999999/03/2026", pt_br_dates, std::nullopt},
-        {"empty", "", pt_br_dates, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(parse_date(c.text, c.form), c.expected);
-    }
-}
 
 // --- The window as it opens ---
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vantelo {
@@ -90,6 +92,80 @@ TEST(ReadPercent, TakesThePercentSignAndCountsTheDecimalsTyped) {
         EXPECT_DOUBLE_EQ(read.percent, c.percent);
         EXPECT_EQ(read.decimals, c.decimals);
     }
+}
+
+// The two rules part where a tie's double lies below it, and for negative ties.
+TEST(RoundToCents, HalfAwayOnTheDecimalFormBesideTheTablesRule) {
+    struct Case {
+        double reais;
+        std::optional<std::int64_t> half_away;
+        double table;
+    };
+    const Case cases[] = {
+        {1.005, 101, 1.00},          {0.285, 29, 0.28},  {2.675, 268, 2.68},
+        {-2.675, -268, -2.67},       {-0.005, -1, 0.00}, {0.0049, 0, 0.00},
+        {999.995, 100'000, 1000.00}, {1e-300, 0, 0.00},  {9e16, 9'000'000'000'000'000'000, 9e16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reais);
+        EXPECT_EQ(round_to_cents(c.reais), c.half_away);
+        EXPECT_EQ(round_to_cents_adding_half_cent(c.reais), c.table);
+    }
+    // Past the 64-bit cents, and not a number at all.
+    EXPECT_EQ(round_to_cents(9.3e16), std::nullopt);
+    EXPECT_EQ(round_to_cents(NAN), std::nullopt);
+    EXPECT_EQ(round_to_cents(-INFINITY), std::nullopt);
+    EXPECT_THROW((void)round_to_cents_adding_half_cent(1e307), RuntimeError);
+}
+
+TEST(WriteReais, RoundsAsRoundToCentsAndWritesAsWriteMoneyAtEverySize) {
+    const struct {
+        double reais;
+        const char* text;
+    } cases[] = {
+        {1234.565, "1.234,57"},
+        {999.995, "1.000,00"}, // the carry reaches a new group
+        {-0.005, "-0,01"},
+        {-0.004, "0,00"}, // no minus sign on a zero
+        {-0.0, "0,00"},
+        {5e-324, "0,00"},
+        // Past the 64-bit cents: the shortest digits, then zeros, never the double's own tail
+        // (99.999.999.999.999.991.611.392).
+        {1e23, "100.000.000.000.000.000.000.000,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(write_reais(c.reais, pt_br_separators), c.text);
+    }
+    for (const double reais : {0.29, -1.005, 123456.785, 1e13}) {
+        EXPECT_EQ(write_reais(reais, french), write_money(*round_to_cents(reais), french));
+    }
+    EXPECT_THROW((void)write_reais(INFINITY, pt_br_separators), RuntimeError);
+}
+
+TEST(WritePercent, TypedOrAFractionShiftedInItsDecimalForm) {
+    struct Case {
+        double value;
+        PercentUnit unit;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.89, PercentUnit::Percent, 2, "1,89 %"},
+        {0.0189, PercentUnit::Fraction, 2, "1,89 %"},
+        // Times 100 in binary, 0.10085 would be 10.084999999999999, written 10,08.
+        {0.10085, PercentUnit::Fraction, 2, "10,09 %"},
+        {1.999, PercentUnit::Percent, 3, "1,999 %"},
+        {1234.5, PercentUnit::Percent, 2, "1.234,50 %"},
+        {10'000, PercentUnit::Fraction, 0, "1.000.000 %"},
+        {-0.004, PercentUnit::Percent, 2, "0,00 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(write_percent(c.value, c.unit, c.decimals, pt_br_separators), c.text);
+    }
+    EXPECT_EQ(write_percent(0.0189, PercentUnit::Fraction, 2, odd), "1?89 %");
+    EXPECT_THROW((void)write_percent(NAN, PercentUnit::Percent, 2, odd), RuntimeError);
 }
 
 } // namespace

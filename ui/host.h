@@ -9,8 +9,8 @@
 #include <QString>
 #include <chrono>
 
+#include "calc/dates.h"
 #include "calc/numbers.h"
-#include "procedures/dates.h"
 
 class QCoreApplication;
 

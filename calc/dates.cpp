@@ -1,5 +1,6 @@
-#include "procedures/dates.h"
+#include "calc/dates.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -134,6 +135,16 @@ std::string date_pattern(const DateForm& form) {
         break;
     }
     return d + s + m + s + "aaaa";
+}
+
+year_month_day add_months(year_month_day date, int months) {
+    const year_month target = year_month{date.year(), date.month()} + std::chrono::months{months};
+    const day last = year_month_day_last{target.year(), month_day_last{target.month()}}.day();
+    return {target.year(), target.month(), std::min(date.day(), last)};
+}
+
+int days_between(year_month_day from, year_month_day to) {
+    return static_cast<int>((sys_days{to} - sys_days{from}).count());
 }
 
 } // namespace vantelo

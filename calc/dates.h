@@ -38,4 +38,12 @@ std::optional<std::chrono::year_month_day> parse_date(std::string_view text,
 // "m/d/aaaa".
 std::string date_pattern(const DateForm& form);
 
+// A date `months` months later (or earlier, for a negative count), on the same day clamped
+// to the month's end: 31/01/2023 plus one month is 28/02/2023, 29/02/2024 plus twelve is
+// 28/02/2025. The date must be valid; the result's year is not checked.
+std::chrono::year_month_day add_months(std::chrono::year_month_day date, int months);
+
+// The calendar days from one valid date to another, negative where `to` comes first.
+int days_between(std::chrono::year_month_day from, std::chrono::year_month_day to);
+
 } // namespace vantelo
