@@ -6,7 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/numbers.h"
+#include "procedures/dates.h"
+#include "procedures/trap.h"
+
 namespace vantelo {
+
+// The user's conventions for the contract window, from the host: the numbers' separators
+// and the dates' form.
+struct ContractLocale {
+    Separators separators;
+    DateForm dates;
+};
 
 // The controls of the window that checks a contract, in their tab order: the fields, the
 // commands, the results and the plan. Each widget bears its control's name.
@@ -105,7 +116,7 @@ struct SaveOutcome {
 // The operations of the contract window: its procedures read and change it only through
 // these, so they run on the Qt widgets and on plain data alike. An operation on a control
 // of another kind throws RuntimeError.
-class ContractWindow {
+class ContractWindow : public TrappingWindow<ContractControl> {
 public:
     virtual ~ContractWindow() = default;
 
@@ -124,7 +135,7 @@ public:
     // What a screen reader says of the control besides its name, when it takes the focus.
     virtual void set_description(ContractControl control, std::string_view text) = 0;
 
-    virtual void set_focus(ContractControl control) = 0;
+    void set_focus(ContractControl control) override = 0;
 
     // Whether a field takes input: the fields of an option not chosen take none.
     virtual bool enabled(ContractControl control) const = 0;
@@ -133,6 +144,9 @@ public:
     // A modal box with the OK button only and no icon; returns when the user closes it. A
     // lone CR ends a line.
     virtual void message_box(std::string_view text, std::string_view title) = 0;
+
+    // An error is told in a box titled contract_box_title.
+    void show_error(std::string_view sentence) final { message_box(sentence, contract_box_title); }
 
     virtual void set_clipboard(std::string_view text) = 0;
 
