@@ -11,7 +11,7 @@ using namespace contract_writers;
 
 // The numeric columns, written without group separators for a spreadsheet.
 std::string cell_for_spreadsheet(std::size_t column, std::string cell, const Separators& s) {
-    if (column == 1 || s.group.empty()) {
+    if (column == plan_due_column || s.group.empty()) {
         return cell;
     }
     for (std::size_t at = cell.find(s.group); at != std::string::npos;

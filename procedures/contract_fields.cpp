@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/money.h"
+#include "procedures/contract_controls.h"
 #include "procedures/contract_writers.h"
 
 namespace vantelo {
@@ -28,64 +29,53 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// A field as messages name it, and what to type in it.
 struct Field {
     ContractControl control;
-    std::string caption; // as the window labels it, without its unit
-    std::string hint;    // what to type, with an example
+    std::string caption;
+    std::string hint;
 };
 
-Field amount_field(const ContractWindow& w, const Separators& s) {
-    const bool financed = w.choice(C::TipoValor) == choices::valor_financiado;
-    return {C::Valor, financed ? "Valor financiado" : "Valor liberado ao cliente",
-            "Digite o valor em reais, como " + money(1'000'000, s) + "."};
+std::string typing_hint(const TypingHint& hint, const ContractLocale& locale) {
+    using enum TypingHint::Example;
+    const Separators& s = locale.separators;
+    std::string example;
+    switch (hint.example) {
+    case None:
+        break;
+    case Money:
+        example = money(std::llround(hint.value), s);
+        break;
+    case Number:
+        example = number(hint.value, s);
+        break;
+    case IofAdditionalRate:
+        example = rate_field(individual_iof_rates.additional, s);
+        break;
+    case IofDailyRate:
+        example = rate_field(individual_iof_rates.daily, s);
+        break;
+    case DateInForm:
+        example = date_pattern(locale.dates) + ", como " + format_date(example_date, locale.dates);
+        break;
+    case MostInstalments:
+        example = std::to_string(max_contract_instalments);
+        break;
+    }
+    return std::string(hint.before) + example + std::string(hint.after);
 }
 
 Field field(ContractControl control, const ContractLocale& locale) {
-    const Separators& s = locale.separators;
-    const std::string date_hint = "Digite a data no formato " + date_pattern(locale.dates) +
-                                  ", como " + format_date(example_date, locale.dates) + ".";
-    switch (control) {
-    case C::Taxa:
-        return {control, "Taxa de juros mensal",
-                "Digite a taxa em por cento ao mês, como " + number(1.99, s) + "."};
-    case C::Parcelas:
-        return {control, "Nº de parcelas",
-                "Digite um número inteiro de 1 a " + std::to_string(max_contract_instalments) +
-                    "."};
-    case C::DataContratacao:
-        return {control, "Data da contratação", date_hint};
-    case C::PrimeiraParcela:
-        return {control, "Data da primeira parcela", date_hint};
-    case C::Tarifas:
-        return {control, "Tarifas",
-                "Digite o valor em reais, como " + money(15'000, s) +
-                    ", ou deixe o campo vazio se não houver tarifas."};
-    case C::Seguro:
-        return {control, "Seguro",
-                "Digite o valor em reais, como " + money(15'000, s) +
-                    ", ou deixe o campo vazio se não houver seguro."};
-    case C::ValorIof:
-        return {control, "Valor do IOF",
-                "Digite o IOF em reais, como o contrato o informa, como " + money(3'814, s) + "."};
-    case C::AliquotaAdicional:
-        return {control, "Alíquota adicional do IOF",
-                "Digite a alíquota em por cento, como " +
-                    rate_field(individual_iof_rates.additional, s) + "."};
-    case C::AliquotaDiaria:
-        return {control, "Alíquota diária do IOF",
-                "Digite a alíquota em por cento ao dia, como " +
-                    rate_field(individual_iof_rates.daily, s) + "."};
-    case C::CetInformadoMensal:
-        return {control, "CET informado a.m.",
-                "Digite o CET do contrato em por cento ao mês, como " + number(2.5, s) +
-                    ", ou deixe o campo vazio."};
-    case C::CetInformadoAnual:
-        return {control, "CET informado a.a.",
-                "Digite o CET do contrato em por cento ao ano, como " + number(34.49, s) +
-                    ", ou deixe o campo vazio."};
-    default:
-        return {control, std::string(contract_control_name(control)), ""};
-    }
+    const ContractControlWords& words = contract_control_words(control);
+    return {control, std::string(words.in_messages.empty() ? words.caption : words.in_messages),
+            typing_hint(words.hint, locale)};
+}
+
+// The amount field, named by the kind of amount chosen.
+Field amount_field(const ContractWindow& w, const ContractLocale& locale) {
+    Field f = field(C::Valor, locale);
+    f.caption = amount_caption(w.choice(C::TipoValor));
+    return f;
 }
 
 // Throws the problem as the error of its field.
@@ -215,7 +205,7 @@ ContractTerms read_terms(const ContractWindow& w, const ContractLocale& locale) 
     ContractTerms terms;
     terms.amount_kind = w.choice(C::TipoValor) == choices::valor_financiado ? AmountKind::Financed
                                                                             : AmountKind::Released;
-    terms.amount_cents = *read_money(w, amount_field(w, s), s, false);
+    terms.amount_cents = *read_money(w, amount_field(w, locale), s, false);
     terms.monthly_rate = *read_percent(w, field(C::Taxa, locale), s, false);
     terms.instalments = read_instalments(w, locale);
     terms.system =
@@ -385,7 +375,7 @@ std::optional<ContractFieldProblem> terms_problem(const RuntimeError& error,
                                                   const ContractLocale& locale) {
     const Separators& s = locale.separators;
     auto named = [&](ContractControl control, const std::string& what) {
-        Field f = control == C::Valor ? amount_field(w, s) : field(control, locale);
+        Field f = control == C::Valor ? amount_field(w, locale) : field(control, locale);
         return ContractFieldProblem{control, "O campo " + f.caption + " " + what};
     };
     switch (error.cause()) {

@@ -91,6 +91,8 @@ inline constexpr int iof_calculado = 0, iof_informado = 1, sem_iof = 2;
 inline constexpr std::size_t plan_column_count = 7;
 inline constexpr std::array<std::string_view, plan_column_count> plan_headers = {
     "Nº", "Vencimento", "Prestação", "Juros", "Amortização", "Saldo devedor", "IOF"};
+// The column of the due dates, the one column that holds no number.
+inline constexpr std::size_t plan_due_column = 1;
 
 // The plan as the table shows it: a row 0 at the contract date with the amount financed as
 // its balance, with a carência a row without a number for its interest added to the balance,
