@@ -185,7 +185,7 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
         }
 
         show_results(window, plan, s);
-        window.set_plan(plan_table(plan, terms, locale));
+        window.set_plan({plan, terms.contract_date, locale});
         std::optional<Cet> cet;
         CetWords words;
         try {
@@ -207,14 +207,14 @@ void contract_calculate(ContractWindow& window, const ContractLocale& locale) no
     });
 }
 
-void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept {
+void contract_copy_plan(ContractWindow& window, const ContractLocale& /*locale*/) noexcept {
     run_trapped(window, [&] {
         if (window.plan().empty()) {
             window.message_box("Ainda não há plano para copiar: clique em Calcular primeiro.",
                                contract_box_title);
             return;
         }
-        const std::string text = plan_as_tsv(window.plan(), locale.separators);
+        const std::string text = plan_as_tsv(window.plan());
         window.set_clipboard(text);
         window.set_text(
             C::Situacao,
@@ -223,15 +223,15 @@ void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) no
     });
 }
 
-void contract_save_plan(ContractWindow& window, const ContractLocale& locale) noexcept {
+void contract_save_plan(ContractWindow& window, const ContractLocale& /*locale*/) noexcept {
     run_trapped(window, [&] {
         if (window.plan().empty()) {
             window.message_box("Ainda não há plano para salvar: clique em Calcular primeiro.",
                                contract_box_title);
             return;
         }
-        const SaveOutcome outcome = window.save_file("plano-de-pagamento.csv",
-                                                     plan_as_csv(window.plan(), locale.separators));
+        const SaveOutcome outcome =
+            window.save_file("plano-de-pagamento.csv", plan_as_csv(window.plan()));
         switch (outcome.status) {
         case SaveOutcome::Status::Saved:
             window.set_text(C::Situacao, "Plano salvo em " + outcome.file + ".");

@@ -68,6 +68,9 @@ void contract_take_main_values(ContractWindow& window, const ContractLocale& loc
 // says why there is none.
 void contract_calculate(ContractWindow& window, const ContractLocale& locale) noexcept;
 
+// The plan is copied and saved in the locale it was calculated and is shown in, which its
+// PlanSheet holds.
+
 // The plan as tab-separated text onto the clipboard, and the status line says so with the
 // number of lines; with no plan, a box says so.
 void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept;

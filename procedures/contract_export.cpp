@@ -1,47 +1,139 @@
 #include "procedures/contract_export.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "procedures/contract_writers.h"
 
 namespace vantelo {
 
 namespace {
 
-using namespace std::chrono;
-using namespace contract_writers;
+// A row of the plan's table, in cents and dates; a cell with nothing to show holds nothing.
+struct PlanLine {
+    enum class Kind { Opening, Carencia, Instalment, Totals };
+    Kind kind;
+    int number = 0;
+    std::optional<std::chrono::year_month_day> date;
+    std::array<std::optional<std::int64_t>, plan_column_count> cents{};
+};
 
-// The numeric columns, written without group separators for a spreadsheet.
-std::string cell_for_spreadsheet(std::size_t column, std::string cell, const Separators& s) {
-    if (column == plan_due_column || s.group.empty()) {
-        return cell;
+using Amounts = std::array<std::optional<std::int64_t>, plan_column_count>;
+
+std::size_t first_instalment_row(const PlanSheet& plan) {
+    return plan.figures.incorporation ? 2 : 1;
+}
+
+PlanLine line_of(const PlanSheet& plan, std::size_t row) {
+    using Kind = PlanLine::Kind;
+    const ContractPlan& p = plan.figures;
+    const std::size_t first = first_instalment_row(plan);
+    if (row == 0) {
+        return {Kind::Opening, 0, plan.contract_date,
+                Amounts{{{}, {}, {}, {}, {}, p.financed_cents, {}}}};
     }
-    for (std::size_t at = cell.find(s.group); at != std::string::npos;
-         at = cell.find(s.group, at)) {
-        cell.erase(at, s.group.size());
+    if (row < first) {
+        // A carência's interest, added to the balance: a line without a number or an
+        // instalment, its amortisation negative.
+        const Incorporation& carencia = *p.incorporation;
+        return {Kind::Carencia, 0, carencia.date,
+                Amounts{{{},
+                         {},
+                         {},
+                         carencia.interest_cents,
+                         -carencia.interest_cents,
+                         carencia.balance_cents,
+                         {}}}};
     }
-    return cell;
+    if (row - first < p.rows.size()) {
+        const PlanRow& r = p.rows[row - first];
+        return {Kind::Instalment, r.number, r.due,
+                Amounts{{{},
+                         {},
+                         r.instalment_cents,
+                         r.interest_cents,
+                         r.amortisation_cents,
+                         r.balance_cents,
+                         r.iof_cents}}};
+    }
+    const PlanTotals& t = p.totals;
+    return {Kind::Totals, 0, std::nullopt,
+            Amounts{{{},
+                     {},
+                     t.instalments_cents,
+                     t.interest_cents,
+                     t.amortisation_cents,
+                     {},
+                     t.iof_cents}}};
 }
 
 template <typename Line>
-void for_each_line(const PlanTable& plan, Line&& line) {
+void for_each_line(const PlanSheet& plan, Line&& line) {
     PlanTable::Row header;
     for (std::size_t i = 0; i < plan_column_count; ++i) {
         header[i] = std::string(plan_headers[i]);
     }
-    line(header, false);
-    for (const PlanTable::Row& row : plan.rows) {
-        line(row, true);
+    line(header);
+    const PlanTable cells = plan_cells(plan, CellUse::Spreadsheet);
+    for (const PlanTable::Row& row : cells.rows) {
+        line(row);
     }
-    line(plan.totals, true);
+    line(cells.totals);
 }
 
 } // namespace
 
-std::string plan_as_tsv(const PlanTable& plan, const Separators& separators) {
+std::size_t plan_row_count(const PlanSheet& plan) {
+    return plan.empty() ? 0 : first_instalment_row(plan) + plan.figures.rows.size() + 1;
+}
+
+std::string plan_cell(const PlanSheet& plan, std::size_t row, std::size_t column, CellUse use) {
+    const PlanLine line = line_of(plan, row);
+    if (column == 0) {
+        switch (line.kind) {
+        case PlanLine::Kind::Opening:
+            return "0";
+        case PlanLine::Kind::Carencia:
+            return "";
+        case PlanLine::Kind::Instalment:
+            return std::to_string(line.number);
+        case PlanLine::Kind::Totals:
+            return "Total";
+        }
+    }
+    if (column == plan_due_column) {
+        return line.date ? format_date(*line.date, plan.locale.dates) : "";
+    }
+    const std::optional<std::int64_t> cents = line.cents[column];
+    if (!cents) {
+        return "";
+    }
+    const Separators& s = plan.locale.separators;
+    return contract_writers::money(*cents, use == CellUse::Screen ? s : Separators{s.decimal, ""});
+}
+
+PlanTable plan_cells(const PlanSheet& plan, CellUse use) {
+    PlanTable table;
+    const std::size_t count = plan_row_count(plan);
+    if (count == 0) {
+        return table;
+    }
+    table.rows.resize(count - 1);
+    for (std::size_t row = 0; row < count; ++row) {
+        PlanTable::Row& cells = row + 1 < count ? table.rows[row] : table.totals;
+        for (std::size_t column = 0; column < plan_column_count; ++column) {
+            cells[column] = plan_cell(plan, row, column, use);
+        }
+    }
+    return table;
+}
+
+std::string plan_as_tsv(const PlanSheet& plan) {
     std::string text;
-    for_each_line(plan, [&](const PlanTable::Row& row, bool data) {
+    for_each_line(plan, [&](const PlanTable::Row& row) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             // A cell never holds a tab or a line break; a blank keeps the columns if one did.
-            std::string cell = data ? cell_for_spreadsheet(i, row[i], separators) : row[i];
+            std::string cell = row[i];
             for (char& c : cell) {
                 if (c == '\t' || c == '\n' || c == '\r') {
                     c = ' ';
@@ -54,12 +146,12 @@ std::string plan_as_tsv(const PlanTable& plan, const Separators& separators) {
     return text;
 }
 
-std::string plan_as_csv(const PlanTable& plan, const Separators& separators) {
-    const char delimiter = separators.decimal == "," ? ';' : ',';
+std::string plan_as_csv(const PlanSheet& plan) {
+    const char delimiter = plan.locale.separators.decimal == "," ? ';' : ',';
     std::string text = "\xEF\xBB\xBF";
-    for_each_line(plan, [&](const PlanTable::Row& row, bool data) {
+    for_each_line(plan, [&](const PlanTable::Row& row) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string cell = data ? cell_for_spreadsheet(i, row[i], separators) : row[i];
+            const std::string& cell = row[i];
             if (i > 0) {
                 text += delimiter;
             }
@@ -76,36 +168,6 @@ std::string plan_as_csv(const PlanTable& plan, const Separators& separators) {
         text += "\r\n";
     });
     return text;
-}
-
-PlanTable plan_table(const ContractPlan& plan, const ContractTerms& terms,
-                     const ContractLocale& locale) {
-    const Separators& s = locale.separators;
-    PlanTable table;
-    table.rows.reserve(plan.rows.size() + 1);
-    table.rows.push_back({"0", format_date(terms.contract_date, locale.dates), "", "", "",
-                          money(plan.financed_cents, s), ""});
-    // A carência's interest, added to the balance: a line without a number or an instalment,
-    // its amortisation negative.
-    if (const auto& carencia = plan.incorporation) {
-        table.rows.push_back(
-            {"", format_date(carencia->date, locale.dates), "", money(carencia->interest_cents, s),
-             money(-carencia->interest_cents, s), money(carencia->balance_cents, s), ""});
-    }
-    for (const PlanRow& row : plan.rows) {
-        table.rows.push_back({std::to_string(row.number), format_date(row.due, locale.dates),
-                              money(row.instalment_cents, s), money(row.interest_cents, s),
-                              money(row.amortisation_cents, s), money(row.balance_cents, s),
-                              money(row.iof_cents, s)});
-    }
-    table.totals = {"Total",
-                    "",
-                    money(plan.totals.instalments_cents, s),
-                    money(plan.totals.interest_cents, s),
-                    money(plan.totals.amortisation_cents, s),
-                    "",
-                    money(plan.totals.iof_cents, s)};
-    return table;
 }
 
 } // namespace vantelo

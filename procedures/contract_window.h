@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/contract.h"
 #include "calc/numbers.h"
 #include "procedures/dates.h"
 #include "procedures/trap.h"
@@ -94,17 +96,16 @@ inline constexpr std::array<std::string_view, plan_column_count> plan_headers = 
 // The column of the due dates, the one column that holds no number.
 inline constexpr std::size_t plan_due_column = 1;
 
-// The plan as the table shows it: a row 0 at the contract date with the amount financed as
-// its balance, with a carência a row without a number for its interest added to the balance,
-// a row for each instalment and the totals, every cell a text written by the locale; cells
-// with nothing to show are empty. Empty when nothing has been calculated.
-struct PlanTable {
-    using Row = std::array<std::string, plan_column_count>;
-    std::vector<Row> rows;
-    Row totals;
+// The plan as the window shows it: the contract's plan in cents and dates, the contract date
+// that its row 0 stands on, and the user's conventions, in which its cells are written only as
+// they are shown, copied or saved (plan_cell in procedures/contract_export.h). Empty when
+// nothing has been calculated.
+struct PlanSheet {
+    ContractPlan figures;
+    std::chrono::year_month_day contract_date{};
+    ContractLocale locale;
 
-    bool empty() const { return rows.empty(); }
-    bool operator==(const PlanTable&) const = default;
+    bool empty() const { return figures.rows.empty(); }
 };
 
 // What saving a file came to.
@@ -131,8 +132,8 @@ public:
     virtual void set_choice(ContractControl control, int index) = 0;
 
     // The plan's table.
-    virtual const PlanTable& plan() const = 0;
-    virtual void set_plan(PlanTable plan) = 0;
+    virtual const PlanSheet& plan() const = 0;
+    virtual void set_plan(PlanSheet plan) = 0;
 
     // What a screen reader says of the control besides its name, when it takes the focus.
     virtual void set_description(ContractControl control, std::string_view text) = 0;

@@ -84,25 +84,22 @@ QString captionOf(ContractControl control) {
 
 } // namespace
 
-// The plan's rows and, last, its totals, each cell as the procedures wrote it. A screen
-// reader reads every cell with its column's header.
+// The plan's rows and, last, its totals, each cell's text asked of plan_cell as the view
+// shows it. A screen reader reads every cell with its column's header.
 class PlanModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    const PlanTable& plan() const { return plan_; }
+    const PlanSheet& plan() const { return plan_; }
 
-    void setPlan(PlanTable plan) {
+    void setPlan(PlanSheet plan) {
         beginResetModel();
         plan_ = std::move(plan);
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        if (parent.isValid() || plan_.empty()) {
-            return 0;
-        }
-        return static_cast<int>(plan_.rows.size()) + 1;
+        return parent.isValid() ? 0 : static_cast<int>(plan_row_count(plan_));
     }
 
     int columnCount(const QModelIndex& parent = {}) const override {
@@ -114,13 +111,12 @@ public:
             return {};
         }
         const auto row = static_cast<std::size_t>(index.row());
-        const bool totals = row == plan_.rows.size();
+        const bool totals = row + 1 == plan_row_count(plan_);
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: {
-            const PlanTable::Row& cells = totals ? plan_.totals : plan_.rows[row];
-            return toQString(cells[static_cast<std::size_t>(index.column())]);
-        }
+        case Qt::AccessibleTextRole:
+            return toQString(
+                plan_cell(plan_, row, static_cast<std::size_t>(index.column()), CellUse::Screen));
         case Qt::TextAlignmentRole:
             return isNumberColumn(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -153,7 +149,7 @@ public:
     }
 
 private:
-    PlanTable plan_;
+    PlanSheet plan_;
 };
 
 namespace {
@@ -753,11 +749,11 @@ void ContractCheckWindow::set_choice(ContractControl control, int index) {
     box->setCurrentIndex(index);
 }
 
-const PlanTable& ContractCheckWindow::plan() const {
+const PlanSheet& ContractCheckWindow::plan() const {
     return model_->plan();
 }
 
-void ContractCheckWindow::set_plan(PlanTable plan) {
+void ContractCheckWindow::set_plan(PlanSheet plan) {
     model_->setPlan(std::move(plan));
     auto* view = qobject_cast<QTableView*>(control(C::Plano));
     view->resizeColumnsToContents();
