@@ -9,21 +9,23 @@ namespace vantelo {
 
 namespace {
 
-// A row of the plan's table, in cents and dates; a cell with nothing to show holds nothing.
+// The amounts of a row by column; a cell with no amount to show holds nothing.
+using Amounts = std::array<std::optional<std::int64_t>, plan_column_count>;
+
+// A row of the plan's table, in cents and dates.
 struct PlanLine {
     enum class Kind { Opening, Carencia, Instalment, Totals };
     Kind kind;
     int number = 0;
     std::optional<std::chrono::year_month_day> date;
-    std::array<std::optional<std::int64_t>, plan_column_count> cents{};
+    Amounts cents{};
 };
-
-using Amounts = std::array<std::optional<std::int64_t>, plan_column_count>;
 
 std::size_t first_instalment_row(const PlanSheet& plan) {
     return plan.figures.incorporation ? 2 : 1;
 }
 
+// The row `row` of the table (plan_row_count), the totals last.
 PlanLine line_of(const PlanSheet& plan, std::size_t row) {
     using Kind = PlanLine::Kind;
     const ContractPlan& p = plan.figures;
