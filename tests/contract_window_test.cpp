@@ -1147,5 +1147,36 @@ TEST(ContractTrap, FailingOperationIsToldInABox) {
     EXPECT_EQ(w.boxes[0].text, describe(ErrorKind::InvalidArgument));
 }
 
+// An error that names a field, raised by any command under the trap: its box, then the
+// field takes the focus; a field that cannot take it is told in a box of its own.
+TEST(ContractTrap, FieldErrorIsToldAndItsFieldTakesTheFocus) {
+    const std::string sentence = "O campo Tarifas não contém um número (\"x\").";
+    const std::string title(contract_box_title);
+    struct Case {
+        const char* name;
+        bool enabled;
+        std::vector<test_support::MessageBoxShown> boxes;
+        std::optional<ContractControl> focus;
+    };
+    const Case cases[] = {
+        {"field enabled", true, {{sentence, title}}, C::Tarifas},
+        {"field disabled",
+         false,
+         {{sentence, title}, {describe(ErrorKind::InvalidArgument), title}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w;
+        w.set_enabled(C::Tarifas, c.enabled);
+        run_trapped(w, [&] {
+            throw ContractFieldError(RuntimeError(ErrorKind::InvalidArgument, "tarifas"), sentence,
+                                     C::Tarifas);
+        });
+        EXPECT_EQ(w.boxes, c.boxes);
+        EXPECT_EQ(w.focus, c.focus);
+    }
+}
+
 } // namespace
 } // namespace vantelo
