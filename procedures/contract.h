@@ -1,24 +1,18 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
 
-#include "calc/contract.h"
-#include "calc/dates.h"
 #include "calc/numbers.h"
+#include "procedures/contract_export.h"
+#include "procedures/contract_fields.h"
+#include "procedures/contract_help.h"
 #include "procedures/contract_window.h"
 
 namespace vantelo {
 
-// The user's conventions for the contract window, from the host: the numbers' separators
-// and the dates' form.
-struct ContractLocale {
-    Separators separators;
-    DateForm dates;
-};
-
-// The procedures of the contract window. Each is a command of its own: none lets an
+// The procedures of the contract window; the help's, and the parts that tests check on their
+// own, in the headers above. Each is a command of its own: none lets an
 // exception out (a window operation that fails shows its description in a box), so each is
 // safe to call from an event handler.
 
@@ -74,6 +68,9 @@ void contract_take_main_values(ContractWindow& window, const ContractLocale& loc
 // says why there is none.
 void contract_calculate(ContractWindow& window, const ContractLocale& locale) noexcept;
 
+// The plan is copied and saved in the locale it was calculated and is shown in, which its
+// PlanSheet holds.
+
 // The plan as tab-separated text onto the clipboard, and the status line says so with the
 // number of lines; with no plan, a box says so.
 void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) noexcept;
@@ -81,33 +78,5 @@ void contract_copy_plan(ContractWindow& window, const ContractLocale& locale) no
 // The plan saved as CSV where the user says, and the status line names the file; a failure
 // is told in a box, and a cancelled save changes nothing.
 void contract_save_plan(ContractWindow& window, const ContractLocale& locale) noexcept;
-
-// The window's help: what it takes and gives, and the conventions of the arithmetic.
-std::string contract_help_text(const ContractLocale& locale);
-void contract_help(ContractWindow& window, const ContractLocale& locale) noexcept;
-
-// The plan as tab-separated text, a line for the headers, each row and the totals, lines
-// ended by LF; numbers without group separators, so that a spreadsheet reads them in the
-// same locale.
-std::string plan_as_tsv(const PlanTable& plan, const Separators& separators);
-
-// The plan as CSV for a spreadsheet in the user's locale: fields parted by ";" where the
-// decimal separator is "," (as spreadsheets in pt_BR expect), by "," otherwise; numbers
-// without group separators; a field quoted where it holds the separator, a quote or a line
-// break; lines ended by CR LF, after a UTF-8 byte order mark, which spreadsheets on Windows
-// need to read the accents.
-std::string plan_as_csv(const PlanTable& plan, const Separators& separators);
-
-// Where plan_contract refused terms read from the window: the field at fault, which
-// contract_calculate gives the focus, and the sentence that names it with the values that
-// make it so; nothing for an error that no field explains.
-struct ContractFieldProblem {
-    ContractControl control;
-    std::string message;
-};
-std::optional<ContractFieldProblem> contract_terms_problem(const RuntimeError& error,
-                                                           const ContractWindow& window,
-                                                           const ContractTerms& terms,
-                                                           const ContractLocale& locale);
 
 } // namespace vantelo

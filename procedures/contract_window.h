@@ -1,14 +1,26 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/contract.h"
+#include "calc/dates.h"
+#include "calc/numbers.h"
+#include "procedures/trap.h"
 #include "procedures/window.h"
 
 namespace vantelo {
+
+// The user's conventions for the contract window, from the host: the numbers' separators
+// and the dates' form.
+struct ContractLocale {
+    Separators separators;
+    DateForm dates;
+};
 
 // The controls of the window that checks a contract, in their tab order: the fields, the
 // commands, the results and the plan. Each widget bears its control's name.
@@ -82,18 +94,19 @@ inline constexpr int iof_calculado = 0, iof_informado = 1, sem_iof = 2;
 inline constexpr std::size_t plan_column_count = 7;
 inline constexpr std::array<std::string_view, plan_column_count> plan_headers = {
     "Nº", "Vencimento", "Prestação", "Juros", "Amortização", "Saldo devedor", "IOF"};
+// The column of the due dates, the one column that holds no number.
+inline constexpr std::size_t plan_due_column = 1;
 
-// The plan as the table shows it: a row 0 at the contract date with the amount financed as
-// its balance, with a carência a row without a number for its interest added to the balance,
-// a row for each instalment and the totals, every cell a text written by the locale; cells
-// with nothing to show are empty. Empty when nothing has been calculated.
-struct PlanTable {
-    using Row = std::array<std::string, plan_column_count>;
-    std::vector<Row> rows;
-    Row totals;
+// The plan as the window shows it: the contract's plan in cents and dates, the contract date
+// that its row 0 stands on, and the user's conventions, in which its cells are written only as
+// they are shown, copied or saved (plan_cell in procedures/contract_export.h). Empty when
+// nothing has been calculated.
+struct PlanSheet {
+    ContractPlan figures;
+    std::chrono::year_month_day contract_date{};
+    ContractLocale locale;
 
-    bool empty() const { return rows.empty(); }
-    bool operator==(const PlanTable&) const = default;
+    bool empty() const { return figures.rows.empty(); }
 };
 
 // What saving a file came to.
@@ -107,7 +120,7 @@ struct SaveOutcome {
 // The operations of the contract window: its procedures read and change it only through
 // these, so they run on the Qt widgets and on plain data alike. An operation on a control
 // of another kind throws RuntimeError.
-class ContractWindow {
+class ContractWindow : public TrappingWindow<ContractControl> {
 public:
     virtual ~ContractWindow() = default;
 
@@ -120,13 +133,13 @@ public:
     virtual void set_choice(ContractControl control, int index) = 0;
 
     // The plan's table.
-    virtual const PlanTable& plan() const = 0;
-    virtual void set_plan(PlanTable plan) = 0;
+    virtual const PlanSheet& plan() const = 0;
+    virtual void set_plan(PlanSheet plan) = 0;
 
     // What a screen reader says of the control besides its name, when it takes the focus.
     virtual void set_description(ContractControl control, std::string_view text) = 0;
 
-    virtual void set_focus(ContractControl control) = 0;
+    void set_focus(ContractControl control) override = 0;
 
     // Whether a field takes input: the fields of an option not chosen take none.
     virtual bool enabled(ContractControl control) const = 0;
@@ -135,6 +148,11 @@ public:
     // A modal box with the OK button only and no icon; returns when the user closes it. A
     // lone CR ends a line.
     virtual void message_box(std::string_view text, std::string_view title, BoxKind kind) = 0;
+
+    // An error is told in a box titled contract_box_title.
+    void show_error(std::string_view sentence) final {
+        message_box(sentence, contract_box_title, BoxKind::Message);
+    }
 
     virtual void set_clipboard(std::string_view text) = 0;
 

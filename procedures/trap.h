@@ -5,8 +5,9 @@
 #include <string>
 #include <utility>
 
+#include <string_view>
+
 #include "calc/errors.h"
-#include "procedures/window.h"
 
 namespace vantelo {
 
@@ -21,6 +22,33 @@ public:
 
 private:
     std::string sentence_;
+};
+
+// A DescribedError about a field that holds no valid value: after its box, the trap gives
+// that field the focus, so that the user can put it right.
+template <typename Control>
+class FieldError : public DescribedError {
+public:
+    FieldError(const RuntimeError& error, std::string sentence, Control field)
+        : DescribedError(error, std::move(sentence)), field_(field) {}
+
+    Control field() const noexcept { return field_; }
+
+private:
+    Control field_;
+};
+
+// What the error trap needs of a window whose controls are `Control`: a box that tells the
+// error, and the focus on the field that an error names. Each window implements it.
+template <typename Control>
+class TrappingWindow {
+public:
+    virtual ~TrappingWindow() = default;
+
+    // A box that tells the user why the command stopped, as the window titles its errors.
+    virtual void show_error(std::string_view sentence) = 0;
+
+    virtual void set_focus(Control control) = 0;
 };
 
 // Runs a step of a command and returns what it returns. A run-time error leaves it as a
@@ -44,21 +72,27 @@ decltype(auto) described(Step&& step, Describe&& describe) {
 }
 
 // The error trap of a command: runs it, and on a run-time error shows what the step that
-// raised it said, or else the kind's description, as the whole text of a box with no title
-// of its own. What the command wrote before the error stays. No exception leaves, so a
-// command is safe to call from an event handler.
-template <typename Command>
-void run_trapped(Window& window, Command&& command) noexcept {
+// raised it said, or else the kind's description, in the window's error box; an error that
+// names a field then gives it the focus. What the command wrote before the error stays. No
+// exception leaves, so a command is safe to call from an event handler.
+template <typename Control, typename Command>
+void run_trapped(TrappingWindow<Control>& window, Command&& command) noexcept {
     try {
         try {
             command();
+        } catch (const FieldError<Control>& error) {
+            try {
+                window.show_error(error.sentence());
+                window.set_focus(error.field());
+            } catch (const RuntimeError& failure) {
+                window.show_error(failure.description());
+            }
         } catch (const DescribedError& error) {
-            window.message_box(error.sentence(), std::nullopt, BoxKind::Message);
+            window.show_error(error.sentence());
         } catch (const RuntimeError& error) {
-            window.message_box(error.description(), std::nullopt, BoxKind::Message);
+            window.show_error(error.description());
         } catch (const std::exception&) {
-            window.message_box("Erro inesperado: a operação não pôde ser concluída.", std::nullopt,
-                               BoxKind::Message);
+            window.show_error("Erro inesperado: a operação não pôde ser concluída.");
         }
     } catch (...) {
         // The box itself failed: nothing more can be told to the user.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/trap.h"
+
 namespace vantelo {
 
 // The controls of the main window, by their names; each widget bears its name.
@@ -55,7 +57,7 @@ enum class BoxKind { Message, Table, Help };
 // these, so the same code runs on the Qt widgets and on plain data in tests. An
 // operation that cannot be done (a text written to a button, the focus moved to a
 // disabled control) throws RuntimeError.
-class Window {
+class Window : public TrappingWindow<Control> {
 public:
     virtual ~Window() = default;
 
@@ -77,12 +79,17 @@ public:
     // the one place where one procedure's flow comes back into another: Calcular_Click
     // moving the focus from a field has that field rewritten by its picture, and
     // Tabela_LostFocus moving it on to Limpar does the same for the control it passed.
-    virtual void set_focus(Control control) = 0;
+    void set_focus(Control control) override = 0;
 
     // A modal box with the OK button only and no icon; returns when the user closes it.
     // Without a title the box bears the application title. A lone CR ends a line.
     virtual void message_box(std::string_view text, std::optional<std::string_view> title,
                              BoxKind kind) = 0;
+
+    // An error is told in a box with no title of its own.
+    void show_error(std::string_view sentence) final {
+        message_box(sentence, std::nullopt, BoxKind::Message);
+    }
 
     // Ends the program at once.
     virtual void end_program() = 0;

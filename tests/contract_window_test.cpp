@@ -936,7 +936,7 @@ TEST(ContractFieldLeft, RewrittenTextsCalculateAsTyped) {
 
 // --- The plan as text ---
 
-PlanTable small_plan(const ContractLocale& locale) {
+PlanSheet small_plan(const ContractLocale& locale) {
     PlainContractWindow w = central_bank_example(locale);
     w[C::Parcelas] = "2";
     w[C::Valor] = test_support::with_separators(locale.separators, "10,000.00");
@@ -944,17 +944,17 @@ PlanTable small_plan(const ContractLocale& locale) {
     w[C::PrimeiraParcela] = format_date(date(2024, 2, 15), locale.dates);
     contract_calculate(w, locale);
     EXPECT_TRUE(w.boxes.empty());
-    return w.shown_plan;
+    return w.plan();
 }
 
 TEST(ContractPlanText, TabSeparatedWithoutDigitGroups) {
-    EXPECT_EQ(plan_as_tsv(small_plan(pt_br), pt_br_separators),
+    EXPECT_EQ(plan_as_tsv(small_plan(pt_br)),
               "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
               "0\t15/01/2024\t\t\t\t10000,00\t\n"
               "1\t15/02/2024\t5071,28\t94,89\t4976,39\t5023,61\t4,19\n"
               "2\t15/03/2024\t5071,28\t47,67\t5023,61\t0,00\t5,81\n"
               "Total\t\t10142,56\t142,56\t10000,00\t\t10,00\n");
-    EXPECT_EQ(plan_as_tsv(small_plan(en_us), en_us_separators),
+    EXPECT_EQ(plan_as_tsv(small_plan(en_us)),
               "Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo devedor\tIOF\n"
               "0\t1/15/2024\t\t\t\t10000.00\t\n"
               "1\t2/15/2024\t5071.28\t94.89\t4976.39\t5023.61\t4.19\n"
@@ -964,13 +964,13 @@ TEST(ContractPlanText, TabSeparatedWithoutDigitGroups) {
 
 TEST(ContractPlanText, CsvBySemicolonsWithDecimalCommaInPtBr) {
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(plan_as_csv(small_plan(pt_br), pt_br_separators),
+    EXPECT_EQ(plan_as_csv(small_plan(pt_br)),
               bom + "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
                     "0;15/01/2024;;;;10000,00;\r\n"
                     "1;15/02/2024;5071,28;94,89;4976,39;5023,61;4,19\r\n"
                     "2;15/03/2024;5071,28;47,67;5023,61;0,00;5,81\r\n"
                     "Total;;10142,56;142,56;10000,00;;10,00\r\n");
-    EXPECT_EQ(plan_as_csv(small_plan(en_us), en_us_separators),
+    EXPECT_EQ(plan_as_csv(small_plan(en_us)),
               bom + "Nº,Vencimento,Prestação,Juros,Amortização,Saldo devedor,IOF\r\n"
                     "0,1/15/2024,,,,10000.00,\r\n"
                     "1,2/15/2024,5071.28,94.89,4976.39,5023.61,4.19\r\n"
@@ -978,22 +978,29 @@ TEST(ContractPlanText, CsvBySemicolonsWithDecimalCommaInPtBr) {
                     "Total,,10142.56,142.56,10000.00,,10.00\r\n");
 }
 
-// A cell that holds the delimiter or a quote is quoted, and a group separator of several
-// bytes (a narrow no-break space) leaves no trace.
+// A cell that holds the delimiter (a date written with commas) is quoted, a quote in it
+// doubled, and a group separator of several bytes (a narrow no-break space) leaves no trace.
 TEST(ContractPlanText, CsvQuotesWhatHoldsTheDelimiterOrAQuote) {
-    PlanTable plan;
-    plan.rows.push_back({"1", "15,02,2024", "1\u202F000,50", "a \"b\"", "", "", ""});
-    plan.totals = {"Total", "", "", "", "", "", ""};
-    const Separators french{",", "\u202F"};
-    EXPECT_EQ(plan_as_csv(plan, french),
-              "\xEF\xBB\xBF"
-              "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
-              "1;15,02,2024;1000,50;\"a \"\"b\"\"\";;;\r\n"
-              "Total;;;;;;\r\n");
-    plan.rows[0] = {"1", "Feb 15, 2024", "1,000.50", "", "", "", ""};
-    const std::string csv = plan_as_csv(plan, en_us_separators);
-    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
-              "1,\"Feb 15, 2024\",1000.50,,,,\r\nTotal,,,,,,\r\n");
+    PlanSheet plan;
+    plan.contract_date = date(2024, 1, 15);
+    plan.figures.financed_cents = 100'050;
+    plan.figures.rows.push_back({1, date(2024, 2, 15), 31, 100'050, 0, 100'050, 0, 0});
+    plan.figures.totals = {100'050, 0, 100'050, 0};
+    plan.locale = {{",", "\u202F"}, {DateForm::Order::DayMonthYear, ",", true}};
+    EXPECT_EQ(plan_cell(plan, 1, 2, CellUse::Screen), "1\u202F000,50");
+    EXPECT_EQ(plan_as_csv(plan), "\xEF\xBB\xBF"
+                                 "Nº;Vencimento;Prestação;Juros;Amortização;Saldo devedor;IOF\r\n"
+                                 "0;15,01,2024;;;;1000,50;\r\n"
+                                 "1;15,02,2024;1000,50;0,00;1000,50;0,00;0,00\r\n"
+                                 "Total;;1000,50;0,00;1000,50;;0,00\r\n");
+    plan.locale = {en_us_separators, {DateForm::Order::MonthDayYear, ", ", false}};
+    std::string csv = plan_as_csv(plan);
+    EXPECT_EQ(csv.substr(csv.find("\r\n1,") + 2),
+              "1,\"2, 15, 2024\",1000.50,0.00,1000.50,0.00,0.00\r\n"
+              "Total,,1000.50,0.00,1000.50,,0.00\r\n");
+    plan.locale.dates.separator = "\"";
+    csv = plan_as_csv(plan);
+    EXPECT_NE(csv.find("\r\n1,\"2\"\"15\"\"2024\",1000.50,"), std::string::npos) << csv;
 }
 
 TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
@@ -1012,13 +1019,13 @@ TEST(ContractPlanText, CopyAndSaveTheShownPlan) {
     w.boxes.clear();
     contract_calculate(w, pt_br);
     contract_copy_plan(w, pt_br);
-    EXPECT_EQ(w.clipboard, plan_as_tsv(w.shown_plan, pt_br_separators));
+    EXPECT_EQ(w.clipboard, plan_as_tsv(w.plan()));
     // The headers, row 0, 5 instalments and the totals.
     EXPECT_EQ(w[C::Situacao], "Plano copiado: 8 linhas, para colar numa planilha.");
     contract_save_plan(w, pt_br);
     ASSERT_EQ(w.saved.size(), 1u);
     EXPECT_EQ(w.saved[0].first, "plano-de-pagamento.csv");
-    EXPECT_EQ(w.saved[0].second, plan_as_csv(w.shown_plan, pt_br_separators));
+    EXPECT_EQ(w.saved[0].second, plan_as_csv(w.plan()));
     EXPECT_EQ(w[C::Situacao], "Plano salvo em plano.csv.");
     contract_calculate(w, pt_br);
     EXPECT_EQ(w[C::Situacao], "");
@@ -1085,7 +1092,7 @@ TEST(ContractHelp, StatesTheConventions) {
 // A window operation that fails is told in a box; nothing leaves the procedure.
 TEST(ContractTrap, FailingOperationIsToldInABox) {
     class Failing : public PlainContractWindow {
-        void set_plan(PlanTable) override {
+        void set_plan(PlanSheet) override {
             throw RuntimeError(ErrorKind::InvalidArgument, "set_plan", Cause::Unspecified);
         }
     } w;
@@ -1098,7 +1105,7 @@ TEST(ContractTrap, FailingOperationIsToldInABox) {
 // other box, the trap's included, is a message.
 TEST(ContractBoxKind, TheHelpIsAHelpAndEveryOtherBoxAMessage) {
     class FailingPlan : public PlainContractWindow {
-        void set_plan(PlanTable) override {
+        void set_plan(PlanSheet) override {
             throw RuntimeError(ErrorKind::InvalidArgument, "set_plan", Cause::Unspecified);
         }
     };
@@ -1145,6 +1152,37 @@ TEST(ContractBoxKind, TheHelpIsAHelpAndEveryOtherBoxAMessage) {
     contract_load(trapped, pt_br, date(2024, 1, 15));
     ASSERT_EQ(trapped.boxes.size(), 1u);
     EXPECT_EQ(trapped.boxes[0].kind, BoxKind::Message);
+}
+
+// An error that names a field, raised by any command under the trap: its box, then the
+// field takes the focus; a field that cannot take it is told in a box of its own.
+TEST(ContractTrap, FieldErrorIsToldAndItsFieldTakesTheFocus) {
+    const std::string sentence = "O campo Tarifas não contém um número (\"x\").";
+    const std::string title(contract_box_title);
+    struct Case {
+        const char* name;
+        bool enabled;
+        std::vector<test_support::MessageBoxShown> boxes;
+        std::optional<ContractControl> focus;
+    };
+    const Case cases[] = {
+        {"field enabled", true, {{sentence, title}}, C::Tarifas},
+        {"field disabled",
+         false,
+         {{sentence, title}, {describe(ErrorKind::InvalidArgument), title}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainContractWindow w;
+        w.set_enabled(C::Tarifas, c.enabled);
+        run_trapped(w, [&] {
+            throw ContractFieldError(RuntimeError(ErrorKind::InvalidArgument, "tarifas"), sentence,
+                                     C::Tarifas);
+        });
+        EXPECT_EQ(w.boxes, c.boxes);
+        EXPECT_EQ(w.focus, c.focus);
+    }
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "calc/errors.h"
+#include "procedures/contract_controls.h"
 #include "procedures/window.h"
 #include "ui/controls.h"
 #include "ui/focus_left.h"
@@ -66,30 +67,39 @@ QFont windowFont(bool bold) {
 
 // The number columns, whose texts stand at the right.
 bool isNumberColumn(int column) {
-    return column != 1;
+    return column != static_cast<int>(plan_due_column);
+}
+
+// A control's caption as the window shows it, with its unit: "Tarifas (R$)".
+QString captionOf(std::string_view caption, std::string_view unit) {
+    return unit.empty()
+               ? toQString(caption)
+               : toQString(caption) + QStringLiteral(" (") + toQString(unit) + QLatin1Char(')');
+}
+
+QString captionOf(ContractControl control) {
+    const ContractControlWords& words = contract_control_words(control);
+    return captionOf(words.caption, words.unit);
 }
 
 } // namespace
 
-// The plan's rows and, last, its totals, each cell as the procedures wrote it. A screen
-// reader reads every cell with its column's header.
+// The plan's rows and, last, its totals, each cell's text asked of plan_cell as the view
+// shows it. A screen reader reads every cell with its column's header.
 class PlanModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    const PlanTable& plan() const { return plan_; }
+    const PlanSheet& plan() const { return plan_; }
 
-    void setPlan(PlanTable plan) {
+    void setPlan(PlanSheet plan) {
         beginResetModel();
         plan_ = std::move(plan);
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        if (parent.isValid() || plan_.empty()) {
-            return 0;
-        }
-        return static_cast<int>(plan_.rows.size()) + 1;
+        return parent.isValid() ? 0 : static_cast<int>(plan_row_count(plan_));
     }
 
     int columnCount(const QModelIndex& parent = {}) const override {
@@ -101,13 +111,12 @@ public:
             return {};
         }
         const auto row = static_cast<std::size_t>(index.row());
-        const bool totals = row == plan_.rows.size();
+        const bool totals = row + 1 == plan_row_count(plan_);
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: {
-            const PlanTable::Row& cells = totals ? plan_.totals : plan_.rows[row];
-            return toQString(cells[static_cast<std::size_t>(index.column())]);
-        }
+        case Qt::AccessibleTextRole:
+            return toQString(
+                plan_cell(plan_, row, static_cast<std::size_t>(index.column()), CellUse::Screen));
         case Qt::TextAlignmentRole:
             return isNumberColumn(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -140,7 +149,7 @@ public:
     }
 
 private:
-    PlanTable plan_;
+    PlanSheet plan_;
 };
 
 namespace {
@@ -411,14 +420,14 @@ void ContractCheckWindow::createControls() {
         controls_[indexOf(control)] = widget;
         return widget;
     };
-    auto label = [](const char* caption, QWidget* buddy, QWidget* parent) {
-        auto* text = regular(new QLabel(QString::fromUtf8(caption), parent));
+    auto label = [](const QString& caption, QWidget* buddy, QWidget* parent) {
+        auto* text = regular(new QLabel(caption, parent));
         text->setBuddy(buddy);
         return text;
     };
     // A field that shares its caption with another is named, and told by its tool tip, apart.
-    auto named = [](QLineEdit* edit, const char* name) {
-        edit->setAccessibleName(QString::fromUtf8(name));
+    auto named = [](QLineEdit* edit, ContractControl control) {
+        edit->setAccessibleName(captionOf(control));
         edit->setToolTip(edit->accessibleName());
         return edit;
     };
@@ -440,50 +449,43 @@ void ContractCheckWindow::createControls() {
     RedCaptionFrame* contract = frame(QStringLiteral("Contrato"), content);
     QGridLayout* contractGrid = closeGrid(contract);
     QComboBox* kind = choiceBox({"Valor liberado (R$)", "Valor financiado (R$)"}, contract);
-    kind->setAccessibleName(QStringLiteral("Valor informado"));
+    kind->setAccessibleName(captionOf(C::TipoValor));
     set(C::TipoValor, kind);
     contractGrid->addWidget(kind, 0, 0);
     contractGrid->addWidget(field(C::Valor, contract), 0, 1);
     int row = 1;
-    const std::pair<C, const char*> contractFields[] = {
-        {C::Taxa, "Taxa de juros mensal (%)"},
-        {C::Parcelas, "Nº de parcelas"},
-    };
-    for (const auto& [control, caption] : contractFields) {
+    for (const ContractControl control : {C::Taxa, C::Parcelas}) {
         QLineEdit* edit = field(control, contract);
-        contractGrid->addWidget(label(caption, edit, contract), row, 0);
+        contractGrid->addWidget(label(captionOf(control), edit, contract), row, 0);
         contractGrid->addWidget(edit, row++, 1);
     }
     QComboBox* system =
         choiceBox({"Price (prestações iguais)", "SAC (amortizações iguais)"}, contract);
     set(C::Sistema, system);
-    contractGrid->addWidget(label("Sistema", system, contract), row, 0);
+    contractGrid->addWidget(label(captionOf(C::Sistema), system, contract), row, 0);
     contractGrid->addWidget(system, row++, 1);
     const QString datePlaceholder = toQString(date_pattern(host_.locale.dates));
-    const std::pair<C, const char*> dateFields[] = {
-        {C::DataContratacao, "Data da contratação"},
-        {C::PrimeiraParcela, "Data da primeira parcela"},
-    };
-    for (const auto& [control, caption] : dateFields) {
+    for (const ContractControl control : {C::DataContratacao, C::PrimeiraParcela}) {
         QLineEdit* edit = field(control, contract, false);
         edit->setPlaceholderText(datePlaceholder);
-        contractGrid->addWidget(label(caption, edit, contract), row, 0);
+        contractGrid->addWidget(label(captionOf(control), edit, contract), row, 0);
         contractGrid->addWidget(edit, row++, 1);
     }
     // The CET the contract states, a month and a year, side by side.
     auto* statedPair = new QHBoxLayout;
     statedPair->setSpacing(4);
-    const std::tuple<C, const char*, const char*> statedFields[] = {
-        {C::CetInformadoMensal, "CET informado a.m. (%)", "a.m."},
-        {C::CetInformadoAnual, "CET informado a.a. (%)", "a.a."},
+    const std::pair<C, const char*> statedFields[] = {
+        {C::CetInformadoMensal, "a.m."},
+        {C::CetInformadoAnual, "a.a."},
     };
-    for (const auto& [control, name, placeholder] : statedFields) {
-        QLineEdit* edit = named(field(control, contract), name);
+    for (const auto& [control, placeholder] : statedFields) {
+        QLineEdit* edit = named(field(control, contract), control);
         edit->setPlaceholderText(QString::fromUtf8(placeholder));
         statedPair->addWidget(edit);
     }
-    contractGrid->addWidget(label("CET informado (%)", control(C::CetInformadoMensal), contract),
-                            row, 0);
+    contractGrid->addWidget(
+        label(QStringLiteral("CET informado (%)"), control(C::CetInformadoMensal), contract), row,
+        0);
     contractGrid->addLayout(statedPair, row++, 1);
     contractGrid->setRowStretch(row, 1);
 
@@ -492,34 +494,34 @@ void ContractCheckWindow::createControls() {
     QGridLayout* costsGrid = closeGrid(costs);
     QLineEdit* fees = field(C::Tarifas, costs);
     QComboBox* feesPayment = choiceBox({"pagas no ato", "financiadas"}, costs);
-    feesPayment->setAccessibleName(QStringLiteral("Pagamento das tarifas"));
+    feesPayment->setAccessibleName(captionOf(C::PagamentoTarifas));
     set(C::PagamentoTarifas, feesPayment);
-    costsGrid->addWidget(label("Tarifas (R$)", fees, costs), 0, 0);
+    costsGrid->addWidget(label(captionOf(C::Tarifas), fees, costs), 0, 0);
     costsGrid->addWidget(fees, 0, 1);
     costsGrid->addWidget(feesPayment, 0, 2);
     QLineEdit* insurance = field(C::Seguro, costs);
     QComboBox* insurancePayment = choiceBox({"pago no ato", "financiado"}, costs);
-    insurancePayment->setAccessibleName(QStringLiteral("Pagamento do seguro"));
+    insurancePayment->setAccessibleName(captionOf(C::PagamentoSeguro));
     set(C::PagamentoSeguro, insurancePayment);
-    costsGrid->addWidget(label("Seguro (R$)", insurance, costs), 1, 0);
+    costsGrid->addWidget(label(captionOf(C::Seguro), insurance, costs), 1, 0);
     costsGrid->addWidget(insurance, 1, 1);
     costsGrid->addWidget(insurancePayment, 1, 2);
     QComboBox* iof = choiceBox({"calculado", "informado em R$", "sem IOF"}, costs);
     set(C::Iof, iof);
     QComboBox* iofPayment = choiceBox({"pago no ato", "financiado"}, costs);
-    iofPayment->setAccessibleName(QStringLiteral("Pagamento do IOF"));
+    iofPayment->setAccessibleName(captionOf(C::PagamentoIof));
     set(C::PagamentoIof, iofPayment);
-    costsGrid->addWidget(label("IOF", iof, costs), 2, 0);
+    costsGrid->addWidget(label(captionOf(C::Iof), iof, costs), 2, 0);
     costsGrid->addWidget(iof, 2, 1);
     costsGrid->addWidget(iofPayment, 2, 2);
     QLineEdit* iofAmount = field(C::ValorIof, costs);
-    costsGrid->addWidget(label("Valor do IOF (R$)", iofAmount, costs), 3, 0);
+    costsGrid->addWidget(label(captionOf(C::ValorIof), iofAmount, costs), 3, 0);
     costsGrid->addWidget(iofAmount, 3, 1);
     // The IOF's rates side by side, the additional one first, as the sentence under them
     // and the help give them.
-    QLineEdit* additional = named(field(C::AliquotaAdicional, costs), "Alíquota adicional (%)");
-    QLineEdit* daily = named(field(C::AliquotaDiaria, costs), "Alíquota diária (%)");
-    costsGrid->addWidget(label("Alíquotas do IOF (%)", additional, costs), 4, 0);
+    QLineEdit* additional = named(field(C::AliquotaAdicional, costs), C::AliquotaAdicional);
+    QLineEdit* daily = named(field(C::AliquotaDiaria, costs), C::AliquotaDiaria);
+    costsGrid->addWidget(label(QStringLiteral("Alíquotas do IOF (%)"), additional, costs), 4, 0);
     costsGrid->addWidget(additional, 4, 1);
     costsGrid->addWidget(daily, 4, 2);
     auto* inForce = regular(new QLabel(costs));
@@ -533,15 +535,9 @@ void ContractCheckWindow::createControls() {
 
     // The commands in a row under the fields, then the line that tells what the last one did.
     auto* commands = new QHBoxLayout;
-    const std::pair<C, const char*> commandButtons[] = {
-        {C::Calcular, "Calcular"},
-        {C::CopiarPlano, "Copiar plano"},
-        {C::SalvarPlano, "Salvar CSV..."},
-        {C::Ajuda, "Ajuda"},
-        {C::Fechar, "Fechar"},
-    };
-    for (const auto& [control, caption] : commandButtons) {
-        auto* button = regular(new QPushButton(QString::fromUtf8(caption), this));
+    for (const ContractControl control :
+         {C::Calcular, C::CopiarPlano, C::SalvarPlano, C::Ajuda, C::Fechar}) {
+        auto* button = regular(new QPushButton(captionOf(control), this));
         button->setAutoDefault(false);
         set(control, button);
         commands->addWidget(button);
@@ -555,29 +551,17 @@ void ContractCheckWindow::createControls() {
     RedCaptionFrame* results = frame(QStringLiteral("Resultados"), this);
     QGridLayout* resultsGrid = closeGrid(results);
     resultsGrid->setVerticalSpacing(0);
-    const std::pair<C, const char*> resultFields[] = {
-        {C::PrimeiraPrestacao, "1ª prestação"},
-        {C::UltimaPrestacao, "Última prestação"},
-        {C::ValorFinanciado, "Valor financiado"},
-        {C::ValorLiberado, "Valor liberado"},
-        {C::PagoNoAto, "Pago no ato"},
-        {C::Recebido, "Recebido pelo cliente"},
-        {C::IofTotal, "IOF"},
-        {C::TotalPago, "Total pago (inclui o pago no ato)"},
-        {C::TotalJuros, "Total de juros"},
-        {C::CetMensal, "CET a.m."},
-        {C::CetAnual, "CET a.a."},
-    };
     constexpr int perRow = 3;
     int place = 0;
-    for (const auto& [control, caption] : resultFields) {
+    for (std::size_t i = indexOf(C::PrimeiraPrestacao); i <= indexOf(C::CetAnual); ++i) {
+        const auto control = static_cast<ContractControl>(i);
         QLineEdit* edit = regular(field(control, results));
         edit->setReadOnly(true);
         // Without the box that the fields have: these are the program's to write.
         edit->setFrame(false);
         const int r = place / perRow;
         const int c = (place % perRow) * 2;
-        resultsGrid->addWidget(label(caption, edit, results), r, c);
+        resultsGrid->addWidget(label(captionOf(control), edit, results), r, c);
         resultsGrid->addWidget(edit, r, c + 1);
         ++place;
     }
@@ -591,7 +575,7 @@ void ContractCheckWindow::createControls() {
     }
 
     // The plan, which takes the room that is left.
-    RedCaptionFrame* planFrame = frame(QStringLiteral("Plano de pagamento"), this);
+    RedCaptionFrame* planFrame = frame(captionOf(C::Plano), this);
     auto* planLayout = new QVBoxLayout(planFrame);
     planLayout->setContentsMargins(8, 4, 8, 6);
     model_ = new PlanModel(this);
@@ -685,9 +669,8 @@ void ContractCheckWindow::bindEvents() {
     // The amount field is named by the kind of amount chosen, in full.
     auto* kind = qobject_cast<QComboBox*>(control(C::TipoValor));
     auto nameAmount = [this, kind] {
-        control(C::Valor)->setAccessibleName(kind->currentIndex() == choices::valor_liberado
-                                                 ? QStringLiteral("Valor liberado ao cliente (R$)")
-                                                 : QStringLiteral("Valor financiado (R$)"));
+        control(C::Valor)->setAccessibleName(
+            captionOf(amount_caption(kind->currentIndex()), contract_control_words(C::Valor).unit));
     };
     connect(kind, &QComboBox::currentIndexChanged, this, nameAmount);
     nameAmount();
@@ -766,11 +749,11 @@ void ContractCheckWindow::set_choice(ContractControl control, int index) {
     box->setCurrentIndex(index);
 }
 
-const PlanTable& ContractCheckWindow::plan() const {
+const PlanSheet& ContractCheckWindow::plan() const {
     return model_->plan();
 }
 
-void ContractCheckWindow::set_plan(PlanTable plan) {
+void ContractCheckWindow::set_plan(PlanSheet plan) {
     model_->setPlan(std::move(plan));
     auto* view = qobject_cast<QTableView*>(control(C::Plano));
     view->resizeColumnsToContents();

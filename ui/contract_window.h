@@ -58,8 +58,8 @@ public:
     void set_text(ContractControl control, std::string_view text) override;
     int choice(ContractControl control) const override;
     void set_choice(ContractControl control, int index) override;
-    const PlanTable& plan() const override;
-    void set_plan(PlanTable plan) override;
+    const PlanSheet& plan() const override;
+    void set_plan(PlanSheet plan) override;
     void set_description(ContractControl control, std::string_view text) override;
     void set_focus(ContractControl control) override;
     bool enabled(ContractControl control) const override;

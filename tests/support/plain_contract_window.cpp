@@ -65,6 +65,11 @@ void PlainContractWindow::set_choice(ContractControl control, int index) {
     choices[at(control)] = index;
 }
 
+void PlainContractWindow::set_plan(PlanSheet plan) {
+    shown_plan = plan_cells(plan, CellUse::Screen);
+    sheet = std::move(plan);
+}
+
 void PlainContractWindow::set_description(ContractControl control, std::string_view text) {
     descriptions[at(control)] = std::string(text);
 }

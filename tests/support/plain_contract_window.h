@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/contract_export.h"
 #include "procedures/contract_window.h"
 #include "tests/support/plain_window.h"
 
@@ -23,7 +24,8 @@ public:
     std::array<int, contract_control_count> choices{};
     std::array<std::string, contract_control_count> descriptions;
     std::array<bool, contract_control_count> enabled_controls;
-    PlanTable shown_plan;
+    PlanSheet sheet;      // the plan given
+    PlanTable shown_plan; // its cells as the screen shows them
     std::optional<ContractControl> focus;
     std::vector<MessageBoxShown> boxes;
     std::optional<std::string> clipboard;
@@ -42,8 +44,8 @@ public:
     void set_text(ContractControl control, std::string_view text) override;
     int choice(ContractControl control) const override;
     void set_choice(ContractControl control, int index) override;
-    const PlanTable& plan() const override { return shown_plan; }
-    void set_plan(PlanTable plan) override { shown_plan = std::move(plan); }
+    const PlanSheet& plan() const override { return sheet; }
+    void set_plan(PlanSheet plan) override;
     void set_description(ContractControl control, std::string_view text) override;
     void set_focus(ContractControl control) override;
     bool enabled(ContractControl control) const override {

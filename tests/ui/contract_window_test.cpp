@@ -353,7 +353,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
         press(Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
-        QCOMPARE(copied, QString::fromStdString(plan_as_tsv(h.window.plan(), h.separators())));
+        QCOMPARE(copied, QString::fromStdString(plan_as_tsv(h.window.plan())));
         const QStringList lines = copied.split(QLatin1Char('\n'));
         QCOMPARE(lines[0], QStringLiteral("Nº\tVencimento\tPrestação\tJuros\tAmortização\tSaldo "
                                           "devedor\tIOF"));
@@ -386,7 +386,7 @@ private slots:
         QFile file(h.savePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(bytes.toStdString(), plan_as_csv(h.window.plan(), h.separators()));
+        QCOMPARE(bytes.toStdString(), plan_as_csv(h.window.plan()));
         const QString delimiter = h.separators().decimal == "," ? ";" : ",";
         const QString firstRow =
             QStringList{"1", h.date(2024, 2, 15), h.number("205.73"), ""}.join(delimiter);
@@ -419,11 +419,11 @@ private slots:
         QCOMPARE(entries, QStringList({QStringLiteral("Copiar plano\t") + copy,
                                        QStringLiteral("Salvar CSV...\t") + save}));
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString::fromStdString(plan_as_tsv(h.window.plan(), h.separators())));
+                 QString::fromStdString(plan_as_tsv(h.window.plan())));
         chooseFromContextMenu(rows, 1);
         QFile file(h.savePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().toStdString(), plan_as_csv(h.window.plan(), h.separators()));
+        QCOMPARE(file.readAll().toStdString(), plan_as_csv(h.window.plan()));
         QVERIFY(h.boxes.isEmpty());
         h.window.close();
     }
@@ -705,7 +705,7 @@ private slots:
         QCOMPARE(text(C::Taxa), m.number("2.00"));
         QCOMPARE(text(C::Parcelas), QStringLiteral("24"));
         QCOMPARE(text(C::PrimeiraParcela), m.date(2024, 1, 15)); // Entrada: on the day
-        QCOMPARE(contract->plan().rows.size(), 25u);
+        QCOMPARE(plan_cells(contract->plan(), CellUse::Screen).rows.size(), 25u);
         QCOMPARE(focusedName(), QStringLiteral("plano"));
 
         // Again from the main window: the same window, with the values as they are now.

@@ -1,0 +1,51 @@
+#include "procedures/contract_writers.h"
+
+#include "calc/money.h"
+
+namespace vantelo::contract_writers {
+
+std::string money(std::int64_t cents, const Separators& s) {
+    return write_money(cents, s);
+}
+
+Picture number_picture(int decimals, bool in_percent) {
+    return Picture{"#,##0" +
+                   (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
+                                 : std::string()) +
+                   (in_percent ? "%" : "")};
+}
+
+std::string percent(double rate, const Separators& s, int decimals) {
+    if (rate > largest_written_rate) {
+        return "mais de " + number_picture(0).format(largest_written_rate * 100, s) + " %";
+    }
+    std::string text = number_picture(decimals, true).format(rate, s);
+    text.pop_back(); // the picture's "%", put back after a space
+    return text + " %";
+}
+
+std::string rate_field(double rate, const Separators& s) {
+    static const Picture picture{"0.00######%"};
+    std::string text = picture.format(rate, s);
+    text.pop_back();
+    return text;
+}
+
+std::string number(double value, const Separators& s) {
+    static const Picture picture{"#,##0.00"};
+    return picture.format(value, s);
+}
+
+std::string days_text(int days, const Separators& s) {
+    return number_picture(0).format(days, s) + (days == 1 ? " dia" : " dias");
+}
+
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == items.size() ? " e " : ", ") + items[k];
+    }
+    return text;
+}
+
+} // namespace vantelo::contract_writers
