@@ -59,7 +59,7 @@ struct RootSearchOptions {
     // root near 0 from being chased through the subnormal doubles.
     double resolution = std::numeric_limits<double>::denorm_min();
     // From a guess: all the evaluations, the steps out included. Between two ends: those of
-    // the closing in, after the walk's few dozen steps at most.
+    // the closing in, after the walk's steps (25 at most).
     int max_evaluations = default_max_evaluations;
 };
 
