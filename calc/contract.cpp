@@ -519,29 +519,32 @@ Cet annual_rate_of_flows(std::span<const DatedFlow> flows) {
         return sum.value() / repaid;
     };
     const double log_ratio = std::log1p(surplus / received);
-    RootFound root;
+    double x = 0.0;
+    int evaluations = 0;
     if (first == last) {
         // One date: repaid·e^(−x·t) = received.
-        root.x = log_ratio / first;
+        x = log_ratio / first;
     } else {
         const double mean_time = weighted_time.value() / repaid;
         RootSearchOptions options;
         // The bounds a little wider than the rounding of the sums at them.
         options.low = log_ratio / last * (1 - 1e-9);
         options.high = log_ratio / first * (1 + 1e-9);
-        options.guess = std::clamp(log_ratio / mean_time, options.low, options.high);
-        options.first_step = std::max(options.guess * 1e-2, std::numeric_limits<double>::min());
+        const double guess = std::clamp(log_ratio / mean_time, options.low, options.high);
+        options.first_step = std::max(guess * 1e-2, std::numeric_limits<double>::min());
         options.monotone = Monotone::Falling;
-        root = find_root(f, options);
+        const RootSearchResult root = search_from_guess(f, guess, options);
+        x = root.root();
+        evaluations = root.evaluations;
     }
     Cet cet;
-    cet.annual = std::expm1(root.x);
-    cet.monthly = std::expm1(root.x / 12);
-    cet.evaluations = root.evaluations;
+    cet.annual = std::expm1(x);
+    cet.monthly = std::expm1(x / 12);
+    cet.evaluations = evaluations;
     if (!std::isfinite(cet.annual)) {
         std::ostringstream out;
         out.precision(17);
-        out << "CET: the annual rate e^" << root.x << " − 1 is beyond the largest double";
+        out << "CET: the annual rate e^" << x << " − 1 is beyond the largest double";
         throw RuntimeError(ErrorKind::Overflow, out.str(), Cause::CetBeyondRange);
     }
     return cet;

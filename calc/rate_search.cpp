@@ -172,15 +172,14 @@ template <class Objective>
 double estimate_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPoint end);
 template <class Objective>
 [[noreturn]] void approach_failed(const Call& call, Counted<Objective>& f,
-                                  const RootApproach& approach);
+                                  const RootSearchResult& approach);
 template <class Objective>
-Function as_function(Counted<Objective>& f);
+RealFunction as_function(Counted<Objective>& f);
 template <class Objective, class Expanded>
 Summed settled(Counted<Objective>& f, const Expanded& expanded, double x);
 template <class Expanded>
 bool settled_root(const Expanded& expanded, double x);
 double closing_resolution(double nper);
-bool opposite(double a, double b);
 
 // The strategies.
 
@@ -308,10 +307,12 @@ double newton_start(const LevelAnnuity& annuity) {
 
 double newton_root(const Call& call, Counted<LogAnnuity>& f, const RootBracket& bracket,
                    double from) {
-    const RootApproach newton = safeguarded_newton(
-        [&f](double x) { return f(x); }, [&f](double x) { return f.objective().slope(x); }, bracket,
-        std::clamp(from, bracket.a, bracket.b), max_evaluations - f.evaluations());
-    if (newton.outcome != RootApproach::Closed) {
+    RootSearchOptions options;
+    options.max_evaluations = max_evaluations - f.evaluations();
+    const RootSearchResult newton = search_between(
+        as_function(f), [&f](double x) { return f.objective().slope(x); }, bracket,
+        std::clamp(from, bracket.a, bracket.b), options);
+    if (!newton.found()) {
         approach_failed(call, f, newton);
     }
     return newton.x;
@@ -523,11 +524,7 @@ void search_failed(const Call& call, const char* what, Counted<Objective>& f, Ro
     if (std::isnan(bracket.fb)) {
         bracket.fb = f(bracket.b);
     }
-    std::ostringstream out;
-    out.precision(17);
-    out << what << ": f[" << bracket.a << "," << bracket.b << "] -> [" << bracket.fa << ","
-        << bracket.fb << "] after " << f.evaluations() << " evaluations, x = log(1 + rate)";
-    call.fail(out.str(), cause);
+    call.fail(root_search_failure(what, bracket, f.evaluations(), "x = log(1 + rate)"), cause);
 }
 
 // n·pmt + pv + fv = 0, summed exactly or as the relation sums them at zero (doubles, held
@@ -540,17 +537,21 @@ bool pays_back_at_no_interest(double nper, double pmt, double pv, double fv) {
 
 // How a stretch of x is walked: near x = 0 the relation changes on the scale of 1/n
 // (through u = n·x), and is closed in on to closing_resolution.
-RootWalk walk_for(double nper) {
-    return {1 / std::fabs(nper), closing_resolution(nper), max_evaluations};
+RootSearchOptions walk_for(double nper) {
+    RootSearchOptions options;
+    options.first_step = std::min(default_first_step, 1 / std::fabs(nper));
+    options.resolution = closing_resolution(nper);
+    options.max_evaluations = max_evaluations;
+    return options;
 }
 
-// The one root between `from` and `end` (calc/root_search.h's walk_and_close), which must
+// The one root between `from` and `end` (calc/root_search.h's search_between), which must
 // close within the evaluations allowed.
 template <class Objective>
 double root_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPoint end) {
-    const RootApproach approach =
-        walk_and_close(as_function(f), from, end, walk_for(f.objective().nper));
-    if (approach.outcome != RootApproach::Closed) {
+    const RootSearchResult approach =
+        search_between(as_function(f), from, end, walk_for(f.objective().nper));
+    if (!approach.found()) {
         approach_failed(call, f, approach);
     }
     return approach.x;
@@ -560,9 +561,9 @@ double root_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPo
 // its middle.
 template <class Objective>
 double estimate_from(const Call& call, Counted<Objective>& f, RootPoint from, RootPoint end) {
-    const RootApproach approach =
-        walk_and_close(as_function(f), from, end, walk_for(f.objective().nper));
-    if (approach.outcome == RootApproach::NotBracketed) {
+    const RootSearchResult approach =
+        search_between(as_function(f), from, end, walk_for(f.objective().nper));
+    if (approach.ending == RootSearchResult::Ending::NotBracketed) {
         approach_failed(call, f, approach);
     }
     return approach.x;
@@ -571,15 +572,13 @@ double estimate_from(const Call& call, Counted<Objective>& f, RootPoint from, Ro
 // The root search's failure as the rate's: a search that ran out of evaluations, or, where
 // an objective gave a NaN, one whose ends' signs do not differ.
 template <class Objective>
-void approach_failed(const Call& call, Counted<Objective>& f, const RootApproach& approach) {
-    search_failed(
-        call, approach.outcome == RootApproach::RanOut ? "no convergence" : "root not bracketed", f,
-        approach.bracket, Cause::Unspecified);
+void approach_failed(const Call& call, Counted<Objective>& f, const RootSearchResult& approach) {
+    search_failed(call, approach.what(), f, approach.bracket, Cause::Unspecified);
 }
 
 // A counted objective as the root search takes it.
 template <class Objective>
-Function as_function(Counted<Objective>& f) {
+RealFunction as_function(Counted<Objective>& f) {
     return [&f](double x) { return f(x); };
 }
 
@@ -617,10 +616,6 @@ double closing_resolution(double nper) {
     constexpr double width_for_a_short_term = 1e-300;
     return std::max(width_for_a_short_term / std::max(1.0, std::fabs(nper)),
                     std::numeric_limits<double>::denorm_min());
-}
-
-bool opposite(double a, double b) {
-    return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
 } // namespace
