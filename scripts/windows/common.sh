@@ -74,7 +74,7 @@ wine_scale() {
 window_of() {
     local window
     for _ in $(seq 1500); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
         if [[ -n "$window" ]]; then
             echo "$window"
             return 0
