@@ -13,23 +13,20 @@ scripts/ensure-packages.sh \
 
 jobs=$(nproc)
 
+# The builds are the presets of CMakePresets.json: linux in build/, linux-clang-sanitized in
+# build-clang/.
+
 # --- Unit and window tests (offscreen) ---
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_WARNINGS_AS_ERRORS=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --preset linux
+cmake --build --preset linux -j "$jobs"
+ctest --preset linux -LE xvfb -j "$jobs"
 echo "Unit and window tests passed ($SECONDS s from the start)."
 
 # --- Window tests on a real X server (Xvfb) and packaging checks ---
 # Every limit on time here is a hang guard, far above what the work takes on a busy machine.
-# Offscreen hides what a real display shows (activation and focus, the stock icon of a
-# box's OK button), so the window tests and the walk over the window run again on a
-# private Xvfb.
-window_programs=(main_window_tests controls_tests host_tests window_walk_tests contract_window_tests)
-for program in "${window_programs[@]}"; do
-    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build/tests/ui/$program" -silent
-done
-# The boxes on the smallest screen the program is made for.
-VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build/tests/ui/message_box_tests -silent
+# The window tests and the walk over the window again, each on a private Xvfb (label xvfb,
+# tests/ui/CMakeLists.txt).
+ctest --preset linux -L xvfb -j "$jobs"
 
 # What `cmake --install` puts in place: the program, its launcher, icons and metadata.
 stage=$(mktemp -d)
@@ -110,20 +107,11 @@ echo "Debian package $deb checked: lintian clean, $(stat -c %s "$deb") bytes ($S
 # tests and the walk on Xvfb, run with the sanitizers watching. Leaks of third-party
 # libraries are suppressed in scripts/lsan.supp, each with its reason.
 scripts/ensure-packages.sh clang libclang-rt-14-dev
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTELO_BUILD_BENCH=OFF -DVANTELO_BUILD_FUZZ=ON -DVANTELO_WARNINGS_AS_ERRORS=ON \
-    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
-cmake --build build-clang -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-ctest --test-dir build-clang --output-on-failure -j "$jobs"
-for program in "${window_programs[@]}"; do
-    QTEST_FUNCTION_TIMEOUT=600000 timeout 1200 scripts/with-xvfb.sh "build-clang/tests/ui/$program" -silent
-done
-VANTELO_XVFB_SCREEN=800x600x24 timeout 1200 scripts/with-xvfb.sh build-clang/tests/ui/message_box_tests -silent
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+cmake --preset linux-clang-sanitized
+cmake --build --preset linux-clang-sanitized -j "$jobs"
+# The sanitizers' options are the test preset's.
+ctest --preset linux-clang-sanitized -LE xvfb -j "$jobs"
+ctest --preset linux-clang-sanitized -L xvfb -j "$jobs"
 echo "The whole tree built and tested with clang under the sanitizers ($SECONDS s from the start)."
 
 # --- Fuzzing, short ---

@@ -24,10 +24,6 @@ fi
 out=$1
 wine=$VANTELO_WINE
 program=$PWD/build-windows/deploy/Vantelo/vantelo.exe
-key() {
-    xdotool key --clearmodifiers --delay 80 "$@"
-    sleep 0.3
-}
 shot() {
     sleep 1
     import -window root -trim +repage "$out/$1.png"
@@ -37,17 +33,11 @@ for scale in 100 150; do
     wine_scale "$scale"
     "$wine" "$program" &
     pid=$!
-    window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
+    window=$(window_of '^Vantelo [0-9.]*$')
     [[ -n "$window" ]] || { echo "no window at $scale %" >&2; exit 1; }
     xdotool windowactivate --sync "$window"
     sleep 0.5
-    key Up Tab Tab
-    xdotool type --delay 80 10000
-    key Tab
-    xdotool type --delay 80 2
-    key Tab
-    xdotool type --delay 80 24
-    key Tab Tab Tab space
+    type_typical_loan
     shot "window-$scale"
     key space # Tabela holds the focus
     shot "table-$scale"
@@ -69,16 +59,16 @@ for scale in 100 150; do
     for instalments in 24 420; do
         "$wine" "$program" --cet &
         pid=$!
-        window=$(scripts/windows/window-of.sh '^Conferir um contrato - Vantelo$')
+        window=$(window_of '^Conferir um contrato - Vantelo$')
         [[ -n "$window" ]] || { echo "no contract window at $scale %" >&2; exit 1; }
         xdotool windowactivate --sync "$window"
         sleep 0.5
         key Tab
-        xdotool type --delay 80 10000
+        type_text 10000
         key Tab
-        xdotool type --delay 80 2
+        type_text 2
         key Tab
-        xdotool type --delay 80 "$instalments"
+        type_text "$instalments"
         key Return
         shot "contract-$instalments-$scale"
         key alt+F4
@@ -96,7 +86,7 @@ msi=$PWD/build-windows/dist/vantelo-$version-windows-x64.msi
 installer() {
     "$wine" msiexec /i "$(winepath_of "$1")" >/dev/null 2>&1 &
     installer_pid=$!
-    scripts/windows/window-of.sh '^Instalação do Vantelo$' >/dev/null
+    window_of '^Instalação do Vantelo$' >/dev/null
 }
 installer "$msi"
 shot installer-1-inicio
@@ -123,7 +113,7 @@ rm -rf "$burst"
 sleep 3
 shot installer-3-fim
 key Return # Concluir, with "Abrir o Vantelo agora" checked
-window=$(scripts/windows/window-of.sh '^Vantelo [0-9.]*$')
+window=$(window_of '^Vantelo [0-9.]*$')
 if [[ -n "$window" ]]; then
     shot installer-4-vantelo-aberto
     xdotool windowactivate --sync "$window"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds Vantelo for Windows, makes its zip and installer (scripts/windows/package.sh), and
-# tests them under Wine on a private virtual X server (scripts/windows/wine-checks.sh): the
-# unit and window tests in pt_BR and en_US, the command line, the program run from the
-# unzipped folder with a calculation made with the keyboard only, and the installer's
-# install, start, upgrade, repair, refused downgrade and uninstall, and its Reparar and
-# Remover buttons pressed in its window.
+# runs the Windows build's tests under Wine on a private virtual X server: the unit and
+# window tests in pt_BR and en_US, the command line, the program run from the unzipped
+# folder with a calculation made with the keyboard only, the message boxes at 100, 150 and
+# 200 %, and the installer's install, start, upgrade, repair, refused downgrade and
+# uninstall, and its Reparar and Remover buttons pressed in its window. They are the build
+# tree's ctest tests (tests/windows/CMakeLists.txt orders them); the summary is ctest's, with
+# its JUnit report and the checks' logs and screenshots in build-windows/test-logs/.
 # Usage: scripts/windows/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,14 +17,15 @@ scripts/ensure-packages.sh "${wine_packages[@]}" xclip unzip msitools
 windows_qt # once, for every script this one runs
 source_date_epoch
 scripts/windows/package.sh
-version=$(windows_version)
-export VANTELO_TEST_LOGS=$PWD/build-windows/test-logs
-rm -rf "$VANTELO_TEST_LOGS"
-mkdir -p "$VANTELO_TEST_LOGS"
+logs=$PWD/build-windows/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
-# Everything under Wine shares one prefix for this run, made afresh.
+# Everything under Wine shares one prefix for this run, made afresh. The tests run one after
+# the other: they share the prefix and the X server. The test programs that do not set
+# their locale run in pt_BR.
 export VANTELO_WINEPREFIX=$PWD/build-windows/wine-prefix
 rm -rf "$VANTELO_WINEPREFIX"
-under_wine bash scripts/windows/wine-checks.sh \
-    "build-windows/dist/vantelo-$version-windows-x64" "$version"
+under_wine env LC_ALL=pt_BR.UTF-8 ctest --test-dir build-windows --output-on-failure \
+    --output-junit "$logs/ctest.xml"
 rm -rf "$VANTELO_WINEPREFIX"
