@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/annuity.h"
+#include "calc/money.h"
 #include "calc/picture.h"
 #include "procedures/contract_sentences.h"
 #include "procedures/contract_writers.h"
@@ -39,15 +40,15 @@ void show_results(ContractWindow& w, const ContractPlan& plan, const Separators&
         plan.paid_at_signing_cents + (entrada ? plan.rows.front().instalment_cents : 0);
     // What the status line said was of the plan copied or saved before.
     w.set_text(C::Situacao, "");
-    w.set_text(C::PrimeiraPrestacao, money(plan.first_instalment_cents, s));
-    w.set_text(C::UltimaPrestacao, money(plan.last_instalment_cents, s));
-    w.set_text(C::ValorFinanciado, money(plan.financed_cents, s));
-    w.set_text(C::ValorLiberado, money(plan.released_cents, s));
-    w.set_text(C::PagoNoAto, money(at_signing, s));
-    w.set_text(C::Recebido, money(plan.released_cents - at_signing, s));
-    w.set_text(C::IofTotal, money(plan.iof_cents, s));
-    w.set_text(C::TotalPago, money(plan.total_paid_cents, s));
-    w.set_text(C::TotalJuros, money(plan.total_interest_cents, s));
+    w.set_text(C::PrimeiraPrestacao, write_money(plan.first_instalment_cents, s));
+    w.set_text(C::UltimaPrestacao, write_money(plan.last_instalment_cents, s));
+    w.set_text(C::ValorFinanciado, write_money(plan.financed_cents, s));
+    w.set_text(C::ValorLiberado, write_money(plan.released_cents, s));
+    w.set_text(C::PagoNoAto, write_money(at_signing, s));
+    w.set_text(C::Recebido, write_money(plan.released_cents - at_signing, s));
+    w.set_text(C::IofTotal, write_money(plan.iof_cents, s));
+    w.set_text(C::TotalPago, write_money(plan.total_paid_cents, s));
+    w.set_text(C::TotalJuros, write_money(plan.total_interest_cents, s));
 }
 
 } // namespace
@@ -60,9 +61,9 @@ void contract_load(ContractWindow& window, const ContractLocale& locale,
         window.set_choice(C::Sistema, choices::price);
         window.set_text(C::DataContratacao, format_date(today, locale.dates));
         window.set_text(C::PrimeiraParcela, format_date(add_months(today, 1), locale.dates));
-        window.set_text(C::Tarifas, money(0, s));
+        window.set_text(C::Tarifas, write_money(0, s));
         window.set_choice(C::PagamentoTarifas, choices::no_ato);
-        window.set_text(C::Seguro, money(0, s));
+        window.set_text(C::Seguro, write_money(0, s));
         window.set_choice(C::PagamentoSeguro, choices::no_ato);
         window.set_choice(C::Iof, choices::iof_calculado);
         window.set_choice(C::PagamentoIof, choices::financiado);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "calc/money.h"
 #include "procedures/contract_writers.h"
 
 namespace vantelo {
@@ -111,7 +112,7 @@ std::string plan_cell(const PlanSheet& plan, std::size_t row, std::size_t column
         return "";
     }
     const Separators& s = plan.locale.separators;
-    return contract_writers::money(*cents, use == CellUse::Screen ? s : Separators{s.decimal, ""});
+    return write_money(*cents, use == CellUse::Screen ? s : Separators{s.decimal, ""});
 }
 
 PlanTable plan_cells(const PlanSheet& plan, CellUse use) {

@@ -44,7 +44,7 @@ std::string typing_hint(const TypingHint& hint, const ContractLocale& locale) {
     case None:
         break;
     case Money:
-        example = money(std::llround(hint.value), s);
+        example = write_money(std::llround(hint.value), s);
         break;
     case Number:
         example = number(hint.value, s);
@@ -148,7 +148,7 @@ std::optional<std::int64_t> read_money(const ContractWindow& w, const Field& f, 
     case MoneyStatus::OutOfRange:
         break;
     }
-    refuse(problem(f, "passa de " + money(max_contract_cents, s) +
+    refuse(problem(f, "passa de " + write_money(max_contract_cents, s) +
                           ", o maior valor que o programa calcula."));
 }
 
@@ -250,7 +250,7 @@ ContractFieldProblem carencia_problem(const ContractTerms& terms, const Contract
             "Com a primeira parcela em " + format_date(terms.first_due, locale.dates) + ", " +
                 days_text(days, locale.separators) +
                 " depois da contratação, os juros da carência passariam de " +
-                money(max_contract_cents, locale.separators) +
+                write_money(max_contract_cents, locale.separators) +
                 ", o maior valor que o programa calcula. Confira a data da primeira parcela."};
 }
 
@@ -268,7 +268,7 @@ ContractFieldProblem beyond_range_problem(const ContractTerms& terms,
             return false;
         }
     };
-    const std::string largest = money(max_contract_cents, s);
+    const std::string largest = write_money(max_contract_cents, s);
     const std::string instalments = std::to_string(terms.instalments) + " parcelas";
     const year_month_day a_month_later = add_months(terms.contract_date, 1);
     if (sys_days{terms.first_due} > sys_days{a_month_later}) {
@@ -296,7 +296,7 @@ ContractFieldProblem beyond_range_problem(const ContractTerms& terms,
         cost.remove(without);
         if (cost.cents > 0 && fits(without)) {
             return {cost.control,
-                    "Com " + cost.named + money(cost.cents, s) +
+                    "Com " + cost.named + write_money(cost.cents, s) +
                         ", um valor do contrato (o valor financiado, uma prestação, os juros ou "
                         "o saldo) passaria de " +
                         largest + ", o maior que o programa calcula. Confira o campo " +
@@ -306,8 +306,8 @@ ContractFieldProblem beyond_range_problem(const ContractTerms& terms,
     const bool financed = terms.amount_kind == AmountKind::Financed;
     return {C::Valor,
             std::string(financed ? "Com o valor financiado de " : "Com o valor liberado de ") +
-                money(terms.amount_cents, s) + " à taxa de " + percent(terms.monthly_rate, s) +
-                " ao mês em " + instalments +
+                write_money(terms.amount_cents, s) + " à taxa de " +
+                percent(terms.monthly_rate, s) + " ao mês em " + instalments +
                 ", um valor do contrato (uma prestação, os juros ou o saldo) passaria de " +
                 largest + ", o maior que o programa calcula. Confira o valor e a taxa de juros."};
 }
@@ -362,7 +362,7 @@ ContractFieldProblem nothing_released_problem(const ContractTerms& terms, const 
     const std::string participle = feminine_only          ? "financiadas"
                                    : financed.size() == 1 ? "financiado"
                                                           : "financiados";
-    return {C::Valor, "O valor financiado, " + money(terms.amount_cents, s) + ", não cobre " +
+    return {C::Valor, "O valor financiado, " + write_money(terms.amount_cents, s) + ", não cobre " +
                           listed(financed) + " " + participle +
                           ": nada sobraria para liberar ao cliente."};
 }
@@ -410,15 +410,15 @@ std::optional<ContractFieldProblem> terms_problem(const RuntimeError& error,
         return carencia_problem(terms, locale);
     case Cause::InstalmentBelowOneCent:
         return ContractFieldProblem{
-            C::Parcelas, "Com " + money(terms.amount_cents, s) + " em " +
+            C::Parcelas, "Com " + write_money(terms.amount_cents, s) + " em " +
                              std::to_string(terms.instalments) + " parcelas, cada " +
                              (terms.system == AmortisationSystem::Sac ? "amortização" : "parcela") +
-                             " seria menor que " + money(1, s) +
+                             " seria menor que " + write_money(1, s) +
                              ", o menor valor em reais. Confira o número de parcelas e o valor."};
     case Cause::PaidOffEarly:
         return ContractFieldProblem{
-            C::Taxa, "Com estes dados, o saldo ficaria abaixo de " + money(1, s) +
-                         " antes da última parcela, e as seguintes seriam de " + money(0, s) +
+            C::Taxa, "Com estes dados, o saldo ficaria abaixo de " + write_money(1, s) +
+                         " antes da última parcela, e as seguintes seriam de " + write_money(0, s) +
                          ": os centavos não bastam para este plano. Confira "
                          "a taxa de juros, o valor e o número de parcelas."};
     case Cause::IofNegative:
@@ -492,7 +492,7 @@ std::optional<std::string> rewritten_field_text(const ContractWindow& window, Co
         if (read.status != MoneyStatus::Ok) {
             return std::nullopt;
         }
-        return money(read.cents, s);
+        return write_money(read.cents, s);
     }
     case C::Taxa:
     case C::AliquotaAdicional:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calc/contract.h"
+#include "calc/money.h"
 #include "procedures/contract_writers.h"
 #include "procedures/trap.h"
 
@@ -73,7 +74,7 @@ std::string contract_help_text(const ContractLocale& locale) {
          std::to_string(iof.max_days) + ".");
     line("- Se quiser, o CET que o contrato informa, ao mês e/ou ao ano, para comparar.");
     line("- Ao sair de um campo, o valor é reescrito no formato do seu idioma (10000 vira " +
-         money(1'000'000, s) + "); um texto que não é um valor fica como foi digitado.");
+         write_money(1'000'000, s) + "); um texto que não é um valor fica como foi digitado.");
     line("");
     line("O QUE O PROGRAMA MOSTRA");
     line("- Pago no ato: as tarifas, o seguro e o IOF pagos no ato e, se a primeira parcela "
@@ -87,11 +88,11 @@ std::string contract_help_text(const ContractLocale& locale) {
     line("COMO O PROGRAMA CALCULA");
     line("- Valores em centavos: a prestação e os juros de cada parcela são arredondados aos "
          "centavos, e a última parcela fica com a diferença, para o saldo fechar em " +
-         money(0, s) +
+         write_money(0, s) +
          ". No Price a prestação é a mesma todo mês; num prazo longo, em que o "
          "arredondamento cresceria com os juros, ela é refeita sobre o saldo e as parcelas que "
          "faltam (muda um centavo) sempre que a última ficaria a mais de " +
-         money(50, s) + " das outras.");
+         write_money(50, s) + " das outras.");
     line("- Parcelas a um mês uma da outra rendem os juros de um mês. O primeiro período conta "
          "os meses inteiros desde a contratação mais os dias que sobram em trinta avos de mês, "
          "e (de 15/02 a 16/03, e = 1 + 1/30): rende (1 + i)^e - 1, de modo que uma primeira "

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/money.h"
 #include "procedures/contract_writers.h"
 
 namespace vantelo {
@@ -59,7 +60,8 @@ CetWords comparison_words(const StatedCet& c, const Separators& s) {
     const bool computed_written = c.computed <= largest_written_rate;
     if (!stated_written && !computed_written) {
         const std::string both = " e o calculado passam ambos de " +
-                                 number_picture(0).format(largest_written_rate * 100, s) + " %.";
+                                 write_percent(largest_written_rate, PercentUnit::Fraction, 0, s) +
+                                 ".";
         return {head + both, head + both};
     }
     const bool lower = c.stated.rate < c.computed;
@@ -130,7 +132,7 @@ std::string advice(const std::vector<StatedCet>& differing, const ContractPlan& 
                 std::llround(more_costs) != 0) {
                 implied += " O CET " + period_abbreviation(c.monthly) +
                            " informado corresponderia a R$ " +
-                           money(std::llround(std::fabs(more_costs)), s) +
+                           write_money(std::llround(std::fabs(more_costs)), s) +
                            (more_costs > 0 ? " a mais" : " a menos") + " de custos no ato.";
             }
         }
@@ -159,7 +161,7 @@ std::string advice(const std::vector<StatedCet>& differing, const ContractPlan& 
 std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
                             const Separators& s) {
     const auto* no_cet = dynamic_cast<const NoCetError*>(&error);
-    const auto reais = [&](double cents) { return money(std::llround(cents), s); };
+    const auto reais = [&](double cents) { return write_money(std::llround(cents), s); };
     switch (error.cause()) {
     case Cause::CetNothingReceived: {
         const bool entrada = !plan.rows.empty() && plan.rows.front().days == 0;
@@ -170,18 +172,18 @@ std::string no_cet_sentence(const RuntimeError& error, const ContractPlan& plan,
         // What leaves the valor liberado on the contract date.
         std::vector<std::string> paid;
         if (plan.paid_at_signing_cents != 0) {
-            paid.push_back(money(plan.paid_at_signing_cents, s) + " pagos no ato");
+            paid.push_back(write_money(plan.paid_at_signing_cents, s) + " pagos no ato");
         }
         if (entrada) {
             paid.push_back(plan.rows.size() == 1
-                               ? "a parcela única, " + money(entrada_cents, s) +
+                               ? "a parcela única, " + write_money(entrada_cents, s) +
                                      ", que vence nesse dia"
-                               : "a parcela de entrada, " + money(entrada_cents, s));
+                               : "a parcela de entrada, " + write_money(entrada_cents, s));
         }
         return std::string("Este contrato não tem CET: ") +
                (left < 0 ? "na data da contratação, o cliente paga mais do que recebe."
                          : "o cliente não recebe nada na data da contratação.") +
-               " Do valor liberado, " + money(plan.released_cents, s) +
+               " Do valor liberado, " + write_money(plan.released_cents, s) +
                (paid.size() == 1 && entrada ? ", sai " : ", saem ") + listed(paid) +
                (left < 0 ? ": " + reais(-left) + " a mais do que ele recebe"
                          : std::string(", e não sobra nada")) +

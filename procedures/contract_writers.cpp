@@ -4,24 +4,17 @@
 
 namespace vantelo::contract_writers {
 
-std::string money(std::int64_t cents, const Separators& s) {
-    return write_money(cents, s);
-}
-
-Picture number_picture(int decimals, bool in_percent) {
-    return Picture{"#,##0" +
-                   (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
-                                 : std::string()) +
-                   (in_percent ? "%" : "")};
+Picture number_picture(int decimals) {
+    return Picture{"#,##0" + (decimals > 0
+                                  ? "." + std::string(static_cast<std::size_t>(decimals), '0')
+                                  : std::string())};
 }
 
 std::string percent(double rate, const Separators& s, int decimals) {
     if (rate > largest_written_rate) {
-        return "mais de " + number_picture(0).format(largest_written_rate * 100, s) + " %";
+        return "mais de " + write_percent(largest_written_rate, PercentUnit::Fraction, 0, s);
     }
-    std::string text = number_picture(decimals, true).format(rate, s);
-    text.pop_back(); // the picture's "%", put back after a space
-    return text + " %";
+    return write_percent(rate, PercentUnit::Fraction, decimals, s);
 }
 
 std::string rate_field(double rate, const Separators& s) {

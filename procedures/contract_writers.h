@@ -11,16 +11,13 @@
 // the user's separators: one place for them all.
 namespace vantelo::contract_writers {
 
-// An amount in cents as reais with digit groups and two decimals ("1.000,00").
-std::string money(std::int64_t cents, const Separators& s);
-
 // Past a million percent a rate says only that the contract is absurd, and its digits mean
 // nothing: they hang on the last cent of the amounts (a client who receives 0,01 in place of
 // 0,02 in a year pays a CET twice as large) and, further out, on a double's 16 digits.
 inline constexpr double largest_written_rate = 10'000; // 1.000.000 %
 
 // A picture of a number with digit groups and `decimals` decimals ("#,##0.00").
-Picture number_picture(int decimals, bool in_percent = false);
+Picture number_picture(int decimals);
 
 // A rate as a fraction, in percent with `decimals` decimals and a space before the sign
 // (3,08 %); past largest_written_rate, "mais de 1.000.000 %".
