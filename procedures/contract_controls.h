@@ -127,6 +127,11 @@ constexpr const ContractControlWords& contract_control_words(ContractControl con
     return contract_controls_detail::table[static_cast<std::size_t>(control)];
 }
 
+// The control's name, in ASCII ("dataContratacao"): the widget's object name.
+constexpr std::string_view contract_control_name(ContractControl control) noexcept {
+    return contract_control_words(control).name;
+}
+
 // The caption of the amount field for the kind of amount chosen (choices::valor_liberado or
 // choices::valor_financiado): the field is named by the amount it holds.
 constexpr std::string_view amount_caption(int kind) {

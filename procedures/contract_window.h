@@ -75,9 +75,6 @@ enum class ContractControl {
 inline constexpr std::size_t contract_control_count =
     static_cast<std::size_t>(ContractControl::VigenciaIof) + 1;
 
-// The control's name, in ASCII ("dataContratacao"): the widget's object name.
-std::string_view contract_control_name(ContractControl control) noexcept;
-
 // The window's title, and the title of the boxes it shows.
 inline constexpr std::string_view contract_window_title = "Conferir um contrato - Vantelo";
 inline constexpr std::string_view contract_box_title = "Conferir um contrato";

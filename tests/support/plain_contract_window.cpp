@@ -1,6 +1,7 @@
 #include "tests/support/plain_contract_window.h"
 
 #include "calc/errors.h"
+#include "procedures/contract_controls.h"
 
 namespace vantelo::test_support {
 
