@@ -168,10 +168,17 @@ std::string write_reais(double reais, const Separators& separators) {
 std::string write_percent(double value, PercentUnit unit, int decimals,
                           const Separators& separators) {
     const bool fraction = unit == PercentUnit::Fraction;
-    const Picture picture{"#,##0" +
-                          (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0')
-                                        : std::string()) +
-                          (fraction ? "%" : "")};
+    // Built by appending: GCC 12 at -O3 warns of an overlapping copy (-Wrestrict) in
+    // "." + std::string(...), a false alarm that the Windows build takes as an error.
+    std::string pattern = "#,##0";
+    if (decimals > 0) {
+        pattern += '.';
+        pattern.append(static_cast<std::size_t>(decimals), '0');
+    }
+    if (fraction) {
+        pattern += '%';
+    }
+    const Picture picture{pattern};
     std::string text = picture.format(value, separators);
     if (fraction) {
         text.pop_back(); // the picture's "%", written after a blank

@@ -467,8 +467,13 @@ std::optional<std::string> rate_as_typed(std::string_view text, const Separators
     std::string fraction = digits->fraction;
     fraction.resize(std::max<std::size_t>(fraction.size(), 2), '0');
     const bool zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
-    return (digits->negative && !zero ? "-" : "") + (integer.empty() ? "0" : integer) + s.decimal +
-           fraction;
+    // Appended piece by piece: GCC 12 at -O3 takes "-" + a temporary string for an
+    // overlapping copy (-Wrestrict), which the Windows build treats as an error.
+    std::string written = digits->negative && !zero ? "-" : "";
+    written += integer.empty() ? "0" : integer;
+    written += s.decimal;
+    written += fraction;
+    return written;
 }
 
 } // namespace

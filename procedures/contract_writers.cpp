@@ -5,9 +5,12 @@
 namespace vantelo::contract_writers {
 
 Picture number_picture(int decimals) {
-    return Picture{"#,##0" + (decimals > 0
-                                  ? "." + std::string(static_cast<std::size_t>(decimals), '0')
-                                  : std::string())};
+    std::string pattern = "#,##0";
+    if (decimals > 0) { // appended, as calc's write_percent does, for GCC's -Wrestrict
+        pattern += '.';
+        pattern.append(static_cast<std::size_t>(decimals), '0');
+    }
+    return Picture{pattern};
 }
 
 std::string percent(double rate, const Separators& s, int decimals) {
