@@ -20,8 +20,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# -noreset: by default the server resets when its last client leaves, and refuses
+# connections while it does; a helper that connects and leaves before the command (the
+# accessibility bus's launcher, which sets a property on the root window) made the
+# command's own connection fail now and then.
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 "${VANTELO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -screen 0 "${VANTELO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
+    >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 # Up to 30 s: a loaded machine can be slow to start it. A read that times out keeps what it
 # had read of the line, so the pieces are put together.
