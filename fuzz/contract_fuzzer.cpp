@@ -32,6 +32,7 @@
 #include <string>
 
 #include "calc/contract.h"
+#include "calc/dates.h"
 #include "calc/errors.h"
 #include "fuzz_support.h"
 
