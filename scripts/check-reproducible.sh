@@ -17,8 +17,15 @@ VANTELO_RELEASE_COMMIT=$(git rev-parse HEAD)
 check=$PWD/build-release/check
 # A folder left mounted by a run that was stopped.
 fusermount -u -q "$check/b/mount" 2>/dev/null || true
+# Removed only where an earlier check made it (its mark inside), never a folder of the
+# user's that happens to bear the name.
+if [[ -e "$check" && ! -f "$check/.made-by-check-reproducible" ]]; then
+    echo "$check exists and was not made by this script: move it away first." >&2
+    exit 1
+fi
 rm -rf "$check"
 mkdir -p "$check/a" "$check/b/mount" "$check/b/backing" "$check/locales"
+touch "$check/.made-by-check-reproducible"
 
 echo "=== First build: build-release/check/a, UTC, C.UTF-8, umask 022, 2 jobs"
 (

@@ -30,9 +30,15 @@ arch=$(dpkg --print-architecture)
 # folders stay out of the package's source.
 out=build-deb
 src="$out/vantelo-$version"
+# The copy is removed only where this script made it (its mark inside).
+if [[ -e "$src" && ! -f "$src/.made-by-package" ]]; then
+    echo "$src exists and was not made by scripts/package.sh: move it away first." >&2
+    exit 1
+fi
 rm -rf "$src"
 rm -f "$out"/vantelo_* "$out"/vantelo-dbgsym_*
 mkdir -p "$src"
+touch "$src/.made-by-package"
 shopt -s dotglob nullglob
 for entry in *; do
     case "$entry" in
